@@ -1,0 +1,4 @@
+// corelib: the core runtime, the printing services and the designer's toolbar and theme layer.
+#pragma once
+
+#include "platform/platform.h"

@@ -1,0 +1,14 @@
+// corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "platform/base/units.h"
+
+namespace quillary {
+namespace {
+
+const TUnitEntry kCorelibUnits[] = {
+    {"kwTypes", nullptr, nullptr},
+};
+
+QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
+
+}  // namespace
+}  // namespace quillary

@@ -1,0 +1,89 @@
+#include "platform/base/object.h"
+
+#include <map>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
+#include "platform/base/sync.h"
+
+namespace quillary {
+
+const MetaClass& TObject::StaticClass() {
+  static const MetaClass meta(u"TObject", nullptr, []() -> TObject* { return new TObject(); });
+  return meta;
+}
+
+bool MetaClass::InheritsFrom(const MetaClass& aClass) const {
+  for (const MetaClass* c = this; c; c = c->FParent)
+    if (c == &aClass) return true;
+  return false;
+}
+
+TObject* MetaClass::Create() const {
+  if (!FFactory) throw EAbstractError(SysConst::SNoCreate, {FName});
+  return FFactory();
+}
+
+void TObject::Free() {
+  std::exception_ptr failure;
+  try {
+    BeforeDestruction();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  delete this;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void RaiseInvalidCast() { throw EInvalidCast(String(SysConst::SInvalidCast)); }
+
+namespace {
+
+struct ClassRegistry {
+  TCriticalSection lock;
+  std::map<String, const MetaClass*> byName;  // key: the name with ASCII letters upper-cased
+};
+
+ClassRegistry& Registry() {
+  static ClassRegistry* registry = new ClassRegistry();  // outlives every library's shut-down
+  return *registry;
+}
+
+}  // namespace
+
+void RegisterClass(const MetaClass& aClass) {
+  auto& r = Registry();
+  TCriticalSectionLock guard(r.lock);
+  auto key = UpperCase(aClass.ClassName());
+  auto it = r.byName.find(key);
+  if (it != r.byName.end()) {
+    if (it->second == &aClass) return;
+    throw EFilerError(SysConst::SDuplicateClass, {aClass.ClassName()});
+  }
+  r.byName.emplace(std::move(key), &aClass);
+}
+
+void RegisterClasses(std::initializer_list<const MetaClass*> aClasses) {
+  for (auto* c : aClasses) RegisterClass(*c);
+}
+
+void UnRegisterClass(const MetaClass& aClass) {
+  auto& r = Registry();
+  TCriticalSectionLock guard(r.lock);
+  auto it = r.byName.find(UpperCase(aClass.ClassName()));
+  if (it != r.byName.end() && it->second == &aClass) r.byName.erase(it);
+}
+
+TClass GetClass(std::u16string_view aClassName) {
+  auto& r = Registry();
+  TCriticalSectionLock guard(r.lock);
+  auto it = r.byName.find(UpperCase(aClassName));
+  return it == r.byName.end() ? nullptr : it->second;
+}
+
+const MetaClass& FindClass(std::u16string_view aClassName) {
+  if (TClass c = GetClass(aClassName)) return *c;
+  throw EClassNotFound(SysConst::SClassNotFound, {String(aClassName)});
+}
+
+}  // namespace quillary

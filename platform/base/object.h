@@ -1,0 +1,165 @@
+// The object model: class references (MetaClass), the root class TObject with its two-phase
+// lifetime, and the process-wide registry of classes by name.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "platform/base/types.h"
+
+namespace quillary {
+
+class TObject;
+
+// A class reference. One immutable instance per class, reached through T::StaticClass().
+class MetaClass {
+ public:
+  using Factory = TObject* (*)();
+
+  MetaClass(String name, const MetaClass* parent, Factory factory)
+      : FName(std::move(name)), FParent(parent), FFactory(factory) {}
+  MetaClass(const MetaClass&) = delete;
+  MetaClass& operator=(const MetaClass&) = delete;
+
+  const String& ClassName() const { return FName; }
+  const MetaClass* ClassParent() const { return FParent; }
+  // True when this class is aClass or descends from it.
+  bool InheritsFrom(const MetaClass& aClass) const;
+  bool InheritsFrom(const MetaClass* aClass) const { return aClass && InheritsFrom(*aClass); }
+  // Whether the class can be created without arguments.
+  bool CanCreate() const { return FFactory != nullptr; }
+  // A new instance with AfterConstruction run; raises EAbstractError for a class that cannot be created.
+  TObject* Create() const;
+
+ private:
+  String FName;
+  const MetaClass* FParent;
+  Factory FFactory;
+};
+
+using TClass = const MetaClass*;
+
+// Declares the class reference of a class. Put it first in the class body:
+//   class TkwFoo : public TkwBar { QUILLARY_CLASS(TkwFoo, TkwBar) ... };
+#define QUILLARY_CLASS_NAMED(Self, Parent, Name)                                            \
+ public:                                                                                  \
+  using inherited = Parent;                                                               \
+  static const ::quillary::MetaClass& StaticClass() {                                     \
+    static const ::quillary::MetaClass meta(Name, &Parent::StaticClass(),                 \
+                                            Self::QuillaryFactory());                     \
+    return meta;                                                                          \
+  }                                                                                       \
+  const ::quillary::MetaClass& ClassType() const override { return StaticClass(); }      \
+                                                                                          \
+ private:                                                                                 \
+  template <class QuillarySelf = Self>                                                    \
+  static ::quillary::MetaClass::Factory QuillaryFactory() {                               \
+    if constexpr (!std::is_abstract_v<QuillarySelf> && requires { new QuillarySelf(); })  \
+      return []() -> ::quillary::TObject* { return ::quillary::detail::Finish(new QuillarySelf()); }; \
+    else                                                                                  \
+      return nullptr;                                                                     \
+  }                                                                                       \
+                                                                                          \
+ public:
+
+#define QUILLARY_CLASS(Self, Parent) QUILLARY_CLASS_NAMED(Self, Parent, u"" #Self)
+
+// The root of every class.
+//
+// Lifetime has two phases. Free() first runs BeforeDestruction() while the whole object is alive
+// (so overrides of descendants are reached), then deletes it. Objects are released with Free(),
+// never with a bare delete. Construction work that calls virtual operations goes in
+// AfterConstruction(), which MetaClass::Create and the library's factories call.
+class TObject {
+ public:
+  TObject() = default;
+
+  static const MetaClass& StaticClass();
+  virtual const MetaClass& ClassType() const { return StaticClass(); }
+
+  const String& ClassName() const { return ClassType().ClassName(); }
+  const MetaClass* ClassParent() const { return ClassType().ClassParent(); }
+  bool InheritsFrom(const MetaClass& aClass) const { return ClassType().InheritsFrom(aClass); }
+  bool InheritsFrom(const MetaClass* aClass) const { return ClassType().InheritsFrom(aClass); }
+
+  virtual void AfterConstruction() {}
+  virtual void BeforeDestruction() {}
+
+  // Runs BeforeDestruction, then releases the object. An exception raised while destroying
+  // reaches the caller after the memory is released.
+  void Free();
+
+ protected:
+  TObject(const TObject&) = default;
+  TObject& operator=(const TObject&) = default;
+  virtual ~TObject() = default;
+
+  // Lets a class with a protected destructor be held by std::unique_ptr<T, FreeDeleter>.
+  friend struct FreeDeleter;
+};
+
+// Null-safe release.
+inline void Free(TObject* aObject) {
+  if (aObject) aObject->Free();
+}
+
+template <class T>
+void FreeAndNil(T*& aObject) {
+  T* p = aObject;
+  aObject = nullptr;
+  if (p) p->Free();
+}
+
+struct FreeDeleter {
+  void operator()(TObject* p) const {
+    if (p) p->Free();
+  }
+};
+
+// An owning pointer that releases through Free().
+template <class T>
+using TOwned = std::unique_ptr<T, FreeDeleter>;
+
+template <class T, class... Args>
+TOwned<T> MakeOwned(Args&&... args) {
+  T* p = new T(std::forward<Args>(args)...);
+  p->AfterConstruction();
+  return TOwned<T>(p);
+}
+
+namespace detail {
+template <class T>
+TObject* Finish(T* p) {
+  p->AfterConstruction();
+  return p;
+}
+}  // namespace detail
+
+// "is": aObject is not null and its class is T or descends from T.
+template <class T>
+bool Is(const TObject* aObject) {
+  return aObject && aObject->InheritsFrom(T::StaticClass());
+}
+
+// "as": raises EInvalidCast when aObject is not null and not a T.
+[[noreturn]] void RaiseInvalidCast();
+template <class T>
+T* As(TObject* aObject) {
+  if (!aObject) return nullptr;
+  if (!aObject->InheritsFrom(T::StaticClass())) RaiseInvalidCast();
+  return static_cast<T*>(aObject);
+}
+template <class T>
+const T* As(const TObject* aObject) {
+  return As<T>(const_cast<TObject*>(aObject));
+}
+
+// The process-wide class registry used by streaming and the type bridge. Names compare with ASCII
+// letters folded.
+void RegisterClass(const MetaClass& aClass);
+void RegisterClasses(std::initializer_list<const MetaClass*> aClasses);
+void UnRegisterClass(const MetaClass& aClass);
+TClass GetClass(std::u16string_view aClassName);  // nullptr when not registered
+const MetaClass& FindClass(std::u16string_view aClassName);  // raises EClassNotFound
+
+}  // namespace quillary
