@@ -14,3 +14,6 @@
 #include "platform/classes/streams.h"
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
+#include "platform/classes/lists.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/stringhash.h"
