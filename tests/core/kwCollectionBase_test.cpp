@@ -66,6 +66,35 @@ TEST(kwCollectionBaseTest, VirtualConstructorThroughTheClassReference) {
   EXPECT_FALSE(TkwIndexedCollectionBase::StaticClass().CanCreate());  // abstract
 }
 
+class TCounted : public IInterface {
+ public:
+  HRESULT QueryInterface(const TGUID&, void**) override { return E_NOINTERFACE; }
+  Integer _AddRef() override { return ++refs; }
+  Integer _Release() override { return --refs; }
+  int refs = 0;
+};
+
+class TInterfaces : public TkwInterfaceCollectionBase {
+  QUILLARY_CLASS(TInterfaces, TkwInterfaceCollectionBase)
+ public:
+  void Add(IInterface* aItem) { FInnerList->Add(aItem); }
+};
+
+TEST(kwInterfaceCollectionTest, HoldsOneReferencePerEntry) {
+  TCounted a, b;
+  {
+    TInterfaces list;
+    list.Add(&a);
+    list.Add(&a);
+    EXPECT_EQ(a.refs, 2);
+    list.Clear();
+    EXPECT_EQ(a.refs, 0);
+    list.Add(&b);
+    EXPECT_EQ(list.Count(), 1);
+  }
+  EXPECT_EQ(b.refs, 0);
+}
+
 TEST(kwIntegerCollectionTest, SetItemsReplacesBelowCountAndAppendsOtherwise) {
   TkwIntegerCollection list;
   EXPECT_EQ(list.Add(10), 0);
