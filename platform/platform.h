@@ -14,3 +14,6 @@
 #include "platform/classes/streams.h"
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
+#include "platform/base/compression_types.h"
+#include "platform/graphics/graphics_types.h"
+#include "platform/print/printer_types.h"
