@@ -3,3 +3,5 @@
 
 #include "platform/platform.h"
 #include "core/kwCollectionBase.h"
+#include "core/kwTypes.h"
+#include "core/kwEnum.h"
