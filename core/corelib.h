@@ -2,3 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "printing/font_package.h"
+#include "printing/kwFontTables.h"
+#include "printing/kwSSLUtils.h"
+#include "printing/kwWinEmbedFont.h"

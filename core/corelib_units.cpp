@@ -1,11 +1,13 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
+#include "printing/kwSSLUtils.h"
 
 namespace quillary {
 namespace {
 
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
+    {"kwSSLUtils", nullptr, FinalizeKwSSLUtils},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
