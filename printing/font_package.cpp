@@ -42,8 +42,8 @@ void AddCharacters(hb_set_t* aSet, const Word* aKeepList, Cardinal aKeepCount) {
 Cardinal CreateFontPackage(const Byte* aSource, Cardinal aSourceSize, Byte** aDest, Cardinal* aDestSize,
                            Cardinal* aBytesWritten, Word aFlags, Word aTTCIndex, Word aSubsetFormat,
                            Word aSubsetLanguage, Word aPlatformID, Word aEncodingID, const Word* aKeepList,
-                           Cardinal aKeepCount, CFP_ALLOCPROC aAlloc, CFP_REALLOCPROC aReAlloc, CFP_FREEPROC aFree,
-                           Pointer aReserved) {
+                           Cardinal aKeepCount, CFP_ALLOCPROC aAlloc, CFP_REALLOCPROC aReAlloc,
+                           CFP_FREEPROC aFree, Pointer aReserved) {
   if (!aDest || !aDestSize || !aBytesWritten || !aAlloc || (aKeepCount > 0 && !aKeepList)) return ERR_GENERIC;
   *aDest = nullptr;
   *aDestSize = 0;

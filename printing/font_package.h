@@ -41,7 +41,7 @@ using CFP_FREEPROC = void (*)(Pointer aMemory);
 Cardinal CreateFontPackage(const Byte* aSource, Cardinal aSourceSize, Byte** aDest, Cardinal* aDestSize,
                            Cardinal* aBytesWritten, Word aFlags, Word aTTCIndex, Word aSubsetFormat,
                            Word aSubsetLanguage, Word aPlatformID, Word aEncodingID, const Word* aKeepList,
-                           Cardinal aKeepCount, CFP_ALLOCPROC aAlloc, CFP_REALLOCPROC aReAlloc, CFP_FREEPROC aFree,
-                           Pointer aReserved);
+                           Cardinal aKeepCount, CFP_ALLOCPROC aAlloc, CFP_REALLOCPROC aReAlloc,
+                           CFP_FREEPROC aFree, Pointer aReserved);
 
 }  // namespace quillary

@@ -80,7 +80,9 @@ Integer kwGlyphCountFromFile(const void* aData, Int64 aSize) {
   return kwSwapShort(glyphs);
 }
 
-void kwRemoveNull(AnsiString& aText) { std::erase(aText, '\0'); }
+void kwRemoveNull(AnsiString& aText) {
+  std::erase(aText, '\0');
+}
 
 Pointer kwAllocMem(Int64 aSize) {
   if (aSize < 0) throw EOutOfMemory(u"Out of memory");
@@ -96,11 +98,15 @@ Pointer kwReAllocMem(Pointer aMemory, Int64 aSize) {
   return p;
 }
 
-void kwFreeMem(Pointer aMemory) { std::free(aMemory); }
+void kwFreeMem(Pointer aMemory) {
+  std::free(aMemory);
+}
 
 TkwFontTableData::TkwFontTableData() : FTableData(new TMemoryStream) {}
 
-TkwFontTableData::~TkwFontTableData() { delete FTableData; }
+TkwFontTableData::~TkwFontTableData() {
+  delete FTableData;
+}
 
 String TkwFontTableData::TableName() const {
   String name(4, u'\0');

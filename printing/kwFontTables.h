@@ -62,7 +62,8 @@ struct TT_MAXP_TABLE {
 #pragma pack(pop)
 
 static_assert(sizeof(TT_OFFSET_TABLE) == 12 && sizeof(TT_TABLE_DIRECTORY) == 16 &&
-              sizeof(TT_NAME_TABLE_HEADER) == 6 && sizeof(TT_NAME_RECORD) == 12 && sizeof(TT_MAXP_TABLE) == 32);
+              sizeof(TT_NAME_TABLE_HEADER) == 6 && sizeof(TT_NAME_RECORD) == 12 &&
+              sizeof(TT_MAXP_TABLE) == 32);
 
 // Between file byte order and host order.
 Word kwSwapShort(Word aValue);

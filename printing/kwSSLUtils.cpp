@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -93,9 +94,20 @@ bool FileExists(const std::string& aName) {
   return ::stat(aName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void Release(TState& s) {
+void UnloadProvider(TState& s) {
   if (s.LegacyProvider && s.E.OSSL_PROVIDER_unload) s.E.OSSL_PROVIDER_unload(s.LegacyProvider);
   s.LegacyProvider = nullptr;
+}
+
+// OpenSSL cleans up in an exit handler, before libraries unload; the provider has to go before that.
+void UnloadProviderAtExit() {
+  TState& s = State();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  UnloadProvider(s);
+}
+
+void Release(TState& s) {
+  UnloadProvider(s);
   if (s.Module) ::dlclose(s.Module);
   s.Module = nullptr;
   s.E = TEntries{};
@@ -234,7 +246,12 @@ void kwInitOpenSSL(const String& aFolder) {
   }
   // OpenSSL 3 keeps the older PKCS#12 ciphers (RC2-40 among them) in its legacy provider; the
   // default provider stays in use beside it.
-  if (e.OSSL_PROVIDER_try_load) s.LegacyProvider = e.OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+  if (e.OSSL_PROVIDER_try_load) {
+    s.LegacyProvider = e.OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+    // Registered after OpenSSL's own exit handler, so it runs first.
+    static bool registered = false;
+    if (s.LegacyProvider && !registered) registered = std::atexit(UnloadProviderAtExit) == 0;
+  }
 }
 
 String kwSSLLibName() {
@@ -252,7 +269,9 @@ void OpenSSL_add_all_algorithms() {
   reinterpret_cast<void (*)()>(entry)();
 }
 
-Integer BIO_pending(PBIO aBio) { return Integer(Bound().BIO_ctrl(aBio, BIO_CTRL_PENDING, 0, nullptr)); }
+Integer BIO_pending(PBIO aBio) {
+  return Integer(Bound().BIO_ctrl(aBio, BIO_CTRL_PENDING, 0, nullptr));
+}
 
 Integer BIO_read_filename(PBIO aBio, const char* aFileName) {
   return Integer(
