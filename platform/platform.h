@@ -15,3 +15,6 @@
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
 #include "platform/graphics/device_context.h"
+#include "platform/classes/lists.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/stringhash.h"
