@@ -140,4 +140,9 @@ Integer AddFontResource(const String& aFileName) {
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(name.c_str())) ? 1 : 0;
 }
 
+void FinalizeGraphicsFonts() {
+  std::lock_guard<std::mutex> guard(FontConfigLock());
+  FcFini();
+}
+
 }  // namespace quillary

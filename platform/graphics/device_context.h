@@ -60,4 +60,7 @@ Cardinal GetFontData(HDC aDC, Cardinal aTable, Cardinal aOffset, void* aBuffer, 
 // no font fontconfig can read.
 Integer AddFontResource(const String& aFileName);
 
+// Unit shut-down: releases fontconfig's configuration and caches.
+void FinalizeGraphicsFonts();
+
 }  // namespace quillary
