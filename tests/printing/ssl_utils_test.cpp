@@ -43,7 +43,9 @@ class SigningTest : public ::testing::Test {
         Shell("openssl pkcs12 -export -in " + f / "signer.pem" + " -inkey " + f / "signer.key" +
               " -certfile " + f / "ca.pem" + " -out " + f / "modern.p12" + " -passout pass:s3cret") == 0 &&
         Shell("openssl pkcs12 -export -legacy -in " + f / "signer.pem" + " -inkey " + f / "signer.key" +
-              " -certfile " + f / "ca.pem" + " -out " + f / "legacy.p12" + " -passout pass:s3cret") == 0;
+              " -certfile " + f / "ca.pem" + " -out " + f / "legacy.p12" + " -passout pass:s3cret") == 0 &&
+        Shell("openssl pkcs12 -export -in " + f / "signer.pem" + " -inkey " + f / "signer.key" + " -out " +
+              f / "umlaut.p12" + " -passout 'pass:p\xc3\xa4ss \xe2\x82\xac'") == 0;
     ASSERT_TRUE(made) << "the openssl command could not make the test certificates";
     std::filesystem::copy_file(f / "modern.p12", f / "zertifikat-\xc3\xa4.p12");
     kwInitOpenSSL(u"");
@@ -83,6 +85,13 @@ TEST_F(SigningTest, DetachedSignatureVerifiesAgainstTheWholeStream) {
     changed[10] ^= 1;
     EXPECT_FALSE(Verifies(signature, changed));
   }
+}
+
+TEST_F(SigningTest, PasswordGoesToOpenSSLAsUTF8) {
+  TMemoryStream stream;
+  stream.WriteBuffer("x\n", 2);
+  EXPECT_TRUE(Verifies(kwSignPDFData(File("umlaut.p12"), u"p\u00e4ss \u20ac", stream), AsBytes("x\n")));
+  EXPECT_THROW(kwSignPDFData(File("umlaut.p12"), u"p\u00c4ss \u20ac", stream), Exception);
 }
 
 TEST_F(SigningTest, EmptyStreamIsSigned) {
@@ -173,6 +182,23 @@ TEST(SSLLibrary, SigningNeedsTheLibrary) {
   }
   kwInitOpenSSL(u"");
   EXPECT_EQ(kwSSLLibName(), u"libcrypto.so.3");
+}
+
+TEST(SSLLibrary, LibraryWithoutTheEntryPointsIsRefused) {
+  // Any loadable library that is not libcrypto: the platform layer's own.
+  Dl_info info{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&UTF8ToString), &info), 0);
+  TempFolder folder;
+  std::filesystem::create_symlink(info.dli_fname, folder / "libcrypto.so.3");
+  try {
+    kwInitOpenSSL(Str(folder.Path().string() + "/"));
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"OpenSSL entry point ERR_get_error not found in libcrypto.so.3");
+  }
+  TMemoryStream stream;
+  EXPECT_THROW(kwSignPDFData(u"any.p12", u"any", stream), Exception);
+  kwInitOpenSSL(u"");
 }
 
 TEST(SSLLibrary, BIOMacrosGoThroughTheControlEntry) {
