@@ -5,3 +5,7 @@
 #include "core/kwCollectionBase.h"
 #include "core/kwTypes.h"
 #include "core/kwEnum.h"
+#include "printing/font_package.h"
+#include "printing/kwFontTables.h"
+#include "printing/kwSSLUtils.h"
+#include "printing/kwWinEmbedFont.h"

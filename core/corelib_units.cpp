@@ -1,6 +1,7 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
 #include "core/kwEnum.h"
 #include "platform/base/units.h"
+#include "printing/kwSSLUtils.h"
 
 namespace quillary {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
     {"kwEnum", InitializeKwEnum, FinalizeKwEnum},
+    {"kwSSLUtils", nullptr, FinalizeKwSSLUtils},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

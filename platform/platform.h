@@ -17,6 +17,7 @@
 #include "platform/base/compression_types.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/print/printer_types.h"
+#include "platform/graphics/device_context.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/stringlist.h"
 #include "platform/classes/stringhash.h"

@@ -1,11 +1,13 @@
 // The platform layer's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
+#include "platform/graphics/device_context.h"
 
 namespace quillary {
 namespace {
 
 const TUnitEntry kPlatformUnits[] = {
     {"Base", nullptr, nullptr},
+    {"GraphicsFonts", nullptr, FinalizeGraphicsFonts},
 };
 
 QUILLARY_LIBRARY_UNITS(platform, kPlatformUnits)

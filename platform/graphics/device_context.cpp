@@ -1,0 +1,148 @@
+#include "platform/graphics/device_context.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "platform/base/strings.h"
+
+namespace quillary {
+namespace {
+
+// fontconfig's default configuration is shared by the whole process.
+std::mutex& FontConfigLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+Cardinal ReadBE32(const std::vector<Byte>& aData, std::size_t aAt) {
+  return Cardinal(aData[aAt]) << 24 | Cardinal(aData[aAt + 1]) << 16 | Cardinal(aData[aAt + 2]) << 8 |
+         Cardinal(aData[aAt + 3]);
+}
+
+Word ReadBE16(const std::vector<Byte>& aData, std::size_t aAt) {
+  return Word(aData[aAt] << 8 | aData[aAt + 1]);
+}
+
+bool IsCollection(const std::vector<Byte>& aData) {
+  return aData.size() >= 12 && std::memcmp(aData.data(), "ttcf", 4) == 0;
+}
+
+// Finds the table with the tag of the face at aFaceIndex; false when it is absent or lies outside
+// the file.
+bool FindTable(const std::vector<Byte>& aData, Integer aFaceIndex, Cardinal aTag, std::size_t& aOffset,
+               std::size_t& aLength) {
+  std::size_t face = 0;
+  if (IsCollection(aData)) {
+    Cardinal count = ReadBE32(aData, 8);
+    if (aFaceIndex < 0 || Cardinal(aFaceIndex) >= count) return false;
+    std::size_t at = 12 + std::size_t(aFaceIndex) * 4;
+    if (at + 4 > aData.size()) return false;
+    face = ReadBE32(aData, at);
+  } else if (aFaceIndex != 0) {
+    return false;
+  }
+  if (face + 12 > aData.size()) return false;
+  Word tables = ReadBE16(aData, face + 4);
+  for (Word i = 0; i < tables; ++i) {
+    std::size_t entry = face + 12 + std::size_t(i) * 16;
+    if (entry + 16 > aData.size()) return false;
+    Cardinal tag = Cardinal(aData[entry]) | Cardinal(aData[entry + 1]) << 8 |
+                   Cardinal(aData[entry + 2]) << 16 | Cardinal(aData[entry + 3]) << 24;
+    if (tag != aTag) continue;
+    std::size_t offset = ReadBE32(aData, entry + 8);
+    std::size_t length = ReadBE32(aData, entry + 12);
+    if (offset > aData.size() || length > aData.size() - offset) return false;
+    aOffset = offset;
+    aLength = length;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic) {
+  FFamily = aFamily;
+  FBold = aBold;
+  FItalic = aItalic;
+  FFileName.clear();
+  FFaceIndex = 0;
+  FLoaded = false;
+  FData.clear();
+  if (aFamily.empty()) return;
+
+  std::lock_guard<std::mutex> guard(FontConfigLock());
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return;
+  std::string family = UTF8Encode(aFamily);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, aBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, aItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  if (match) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      FFileName = reinterpret_cast<const char*>(file);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+        FFaceIndex = index & 0xFFFF;  // the upper half numbers named instances of a variable font
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+}
+
+const std::vector<Byte>& TDeviceContext::FontFileData() const {
+  if (!FLoaded) {
+    FLoaded = true;
+    FData.clear();
+    if (!FFileName.empty()) {
+      std::ifstream file(FFileName, std::ios::binary);
+      if (file) FData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      if (!file.good() && !file.eof()) FData.clear();
+    }
+  }
+  return FData;
+}
+
+Cardinal GetFontData(HDC aDC, Cardinal aTable, Cardinal aOffset, void* aBuffer, Cardinal aLength) {
+  if (!aDC) return GDI_ERROR;
+  const std::vector<Byte>& data = aDC->FontFileData();
+  if (data.empty()) return GDI_ERROR;
+  std::size_t start = 0, length = 0;
+  if (aTable == 0) {
+    length = data.size();
+  } else if (aTable == MakeFontTableTag("ttcf")) {
+    if (!IsCollection(data)) return GDI_ERROR;
+    length = data.size();
+  } else if (!FindTable(data, aDC->FontFaceIndex(), aTable, start, length)) {
+    return GDI_ERROR;
+  }
+  if (aOffset > length) return GDI_ERROR;
+  std::size_t available = length - aOffset;
+  if (available >= GDI_ERROR) return GDI_ERROR;
+  if (!aBuffer || aLength == 0) return Cardinal(available);
+  std::size_t count = std::min<std::size_t>(available, aLength);
+  std::memcpy(aBuffer, data.data() + start + aOffset, count);
+  return Cardinal(count);
+}
+
+Integer AddFontResource(const String& aFileName) {
+  std::lock_guard<std::mutex> guard(FontConfigLock());
+  std::string name = UTF8Encode(aFileName);
+  return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(name.c_str())) ? 1 : 0;
+}
+
+void FinalizeGraphicsFonts() {
+  std::lock_guard<std::mutex> guard(FontConfigLock());
+  FcFini();
+}
+
+}  // namespace quillary
