@@ -68,6 +68,11 @@ Cardinal CreateFontPackage(const Byte* aSource, Cardinal aSourceSize, Byte** aDe
                                              HB_SUBSET_FLAGS_NAME_LEGACY);
   KeepAll(input.get(), HB_SUBSET_SETS_NAME_ID);
   KeepAll(input.get(), HB_SUBSET_SETS_NAME_LANG_ID);
+  // A PDF places glyphs itself: without the layout tables the subset keeps exactly the glyphs asked
+  // for (and the parts of composite glyphs), not every glyph a substitution could reach from them.
+  hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : {"GSUB", "GPOS", "GDEF", "JSTF", "BASE", "morx", "mort", "kerx", "kern"})
+    hb_set_add(dropped, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
   if (aFlags & TTFCFP_FLAGS_GLYPHLIST) {
     hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
     for (Cardinal i = 0; i < aKeepCount; ++i) hb_set_add(glyphs, aKeepList[i]);

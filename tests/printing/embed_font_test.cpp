@@ -101,12 +101,11 @@ TEST(FontSubset, KeepsTheRequestedCharactersAtTheirGlyphIds) {
   }
   EXPECT_EQ(glyphs, Integer(highest + 1));
   EXPECT_GT(face.Points(0), 0);  // .notdef keeps its outline
-  for (Cardinal c : {'A', 'Z', 'x', '0'}) {
-    Cardinal glyph = original.Glyph(c);
-    if (glyph < Cardinal(glyphs)) {
-      EXPECT_EQ(face.Points(glyph), 0) << c;
-    }
-  }
+  // No other glyph keeps an outline: nothing reachable only through substitutions comes along.
+  std::set<Cardinal> wantedGlyphs{0};
+  for (Cardinal c : wanted) wantedGlyphs.insert(original.Glyph(c));
+  for (Integer g = 0; g < glyphs; ++g)
+    if (!wantedGlyphs.count(Cardinal(g))) EXPECT_LE(face.Points(Cardinal(g)), 0) << g;
 }
 
 TEST(FontSubset, GlyphListModeKeepsTheListedGlyphs) {
