@@ -19,8 +19,11 @@ namespace quillary {
 
 enum TFloatFormat : Byte { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
+// Upper-case hexadecimal of the value's bits, at least aDigits digits: IntToHex(-1, 2) is "FFFFFFFF".
 String IntToHex(Integer aValue, Integer aDigits);
+String IntToHex(Cardinal aValue, Integer aDigits);
 String IntToHex(Int64 aValue, Integer aDigits);
+String IntToHex(UInt64 aValue, Integer aDigits);
 
 // aPrecision: significant digits (1..18; 19 for currency); aDigits: decimals for fixed, number and
 // currency (0..18), the least number of exponent digits for general and exponent (0..4).

@@ -307,6 +307,8 @@ TEST(IntToHex, DigitsAndWidth) {
   EXPECT_EQ(U8(IntToHex(-1, 2)), "FFFFFFFF");
   EXPECT_EQ(U8(IntToHex(Int64(-1), 2)), "FFFFFFFFFFFFFFFF");
   EXPECT_EQ(U8(IntToHex(Int64(0x123456789), 12)), "000123456789");
+  EXPECT_EQ(U8(IntToHex(0xFFFFFFFFu, 0)), "FFFFFFFF");
+  EXPECT_EQ(U8(IntToHex(sizeof(Int64), 2)), "08");
 }
 
 // ---- floats and currency from text --------------------------------------------------------------
