@@ -39,7 +39,7 @@ String ExponentDigits(long long x, int minDigits) {
   return r;
 }
 
-// Integer part of a rounded decimal (without sign), "0" for values below one.
+// Integer digits of a rounded decimal (without sign), empty below one.
 std::string IntegerDigits(const TDecimal& d) {
   if (d.Digits.empty() || d.Exponent <= 0) return "";
   size_t e = static_cast<size_t>(d.Exponent);
@@ -280,7 +280,7 @@ struct TPictureDigits {
   long long Exponent = 0;
 };
 
-// Rounds aValue (a magnitude) for the picture; answers whether it is zero afterwards.
+// The digits of a magnitude rounded for the picture.
 TPictureDigits PictureDigits(const TPicture& p, TDecimal d, int maxSignificant) {
   TPictureDigits r;
   if (p.Scientific) {

@@ -2,9 +2,9 @@
 // currency), picture formats ("#,0.00;(#,0.00)"), integer and hexadecimal texts, and the parsers
 // with their Try and default forms. The forms without a settings record use FormatSettings().
 //
-//   FloatToStr(1E20)                  -> "1E20"
-//   FloatToStrF(-1234.5, ffCurrency, 15, 2) -> "($1,234.50)"
-//   FormatFloat(u"#,0.00;-#,0.00", -1234.5) -> "-1,234.50"
+//   FloatToStr(1E20)                          -> "1E20"
+//   FloatToStrF(-1234.5, ffCurrency, 15, 2)   -> "($1,234.50)"
+//   FormatFloat(u"#,0.00;(#,0.00)", -1234.5)  -> "(1,234.50)"
 //
 // Digits come from the shortest text that reads back as the same double; rounding to fewer digits
 // takes halves away from zero on those decimal digits, so 0.125 shows as 0.13 and 2.5 as 3.

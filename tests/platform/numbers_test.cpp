@@ -215,6 +215,24 @@ TEST(FormatFloat, PicturesValuesAndSettings) {
   }
 }
 
+// Pictures come from templates: random ones against awkward values must not misbehave.
+TEST(FormatFloat, RandomPicturesRunClean) {
+  std::mt19937 rng(1995);
+  const char16_t* tokens[] = {u"0", u"0", u"#",  u"#", u".", u",", u"E+", u"E-", u"e+", u"e-", u"E",
+                              u";", u"'", u"\"", u"%", u"$", u" ", u"-",  u"(",  u")",  u"x"};
+  const double values[] = {0,       -0.0, 1,      -1,    0.5,    -2.5, 1234.5678,
+                           -0.0004, 1E20, -1E-20, 1E308, 5E-324, kNaN, kInf};
+  const TFormatSettings de = German();
+  for (int i = 0; i < 20000; ++i) {
+    String picture;
+    for (int t = static_cast<int>(rng() % 12); t >= 0; --t) picture += tokens[rng() % std::size(tokens)];
+    double v = values[rng() % std::size(values)];
+    String a = FormatFloat(picture, v, (i & 1) ? de : US());
+    String b = FormatCurr(picture, Currency{static_cast<Int64>(rng()) - (Int64(1) << 31)});
+    ASSERT_LT(a.size() + b.size(), 2000u) << U8(picture);
+  }
+}
+
 TEST(FormatCurr, ExactDigitsToTheLimits) {
   const Currency max{std::numeric_limits<Int64>::max()}, min{std::numeric_limits<Int64>::min()};
   EXPECT_EQ(U8(FormatCurr(u"#,0.0000", max)), "922,337,203,685,477.5807");
