@@ -21,3 +21,6 @@
 #include "platform/classes/lists.h"
 #include "platform/classes/stringlist.h"
 #include "platform/classes/stringhash.h"
+#include "platform/text/numbers.h"
+#include "platform/text/currency.h"
+#include "platform/text/math.h"
