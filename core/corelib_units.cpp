@@ -2,10 +2,16 @@
 #include "platform/base/units.h"
 
 namespace quillary {
+
+// From the generated source of resources/corelib.txt.
+void InitializeStringTable_corelib();
+void FinalizeStringTable_corelib();
+
 namespace {
 
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
+    {"kwResourceStrings", InitializeStringTable_corelib, FinalizeStringTable_corelib},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

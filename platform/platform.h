@@ -14,3 +14,6 @@
 #include "platform/classes/streams.h"
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
+#include "platform/os/resource_strings.h"
+#include "platform/os/screen.h"
+#include "platform/os/string_table_text.h"
