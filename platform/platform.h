@@ -17,3 +17,6 @@
 #include "platform/os/resource_strings.h"
 #include "platform/os/screen.h"
 #include "platform/os/string_table_text.h"
+#include "platform/base/compression_types.h"
+#include "platform/graphics/graphics_types.h"
+#include "platform/print/printer_types.h"
