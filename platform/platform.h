@@ -20,3 +20,6 @@
 #include "platform/base/compression_types.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/print/printer_types.h"
+#include "platform/classes/lists.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/stringhash.h"
