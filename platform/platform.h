@@ -23,3 +23,4 @@
 #include "platform/classes/lists.h"
 #include "platform/classes/stringlist.h"
 #include "platform/classes/stringhash.h"
+#include "platform/text/numbers.h"
