@@ -5,7 +5,10 @@
 #include <limits>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
+#include "platform/classes/stringlist.h"
 #include "platform/os/screen.h"
+#include "platform/text/numbers.h"
 
 namespace quillary {
 namespace {
@@ -169,6 +172,40 @@ Integer kwToMMTenths(Single aValue, TkwUnitType aUnits, TkwResolutionType aResol
       return kwToMMThousandths(aValue, aUnits, aResolution, aPrinter) / 100;
   }
   return 0;
+}
+
+void kwStringsFromMMThousandths(TStrings* aStrings, TkwUnitType aUnits, TkwResolutionType aResolution,
+                                const TObject* aPrinter) {
+  if (!aStrings) return;
+  for (Integer i = 0; i < aStrings->Count(); ++i) {
+    const Single value =
+        kwFromMMThousandths(StrToIntDef(aStrings->Strings(i), 0), aUnits, aResolution, aPrinter);
+    String text;
+    try {
+      text = FloatToStrF(value, ffGeneral, 7, 0);
+    } catch (const EConvertError&) {
+      text = u"0.0";
+    }
+    aStrings->SetStrings(i, text);
+  }
+}
+
+void kwStringsToMMThousandths(TStrings* aStrings, TkwUnitType aUnits, TkwResolutionType aResolution,
+                              const TObject* aPrinter) {
+  if (!aStrings) return;
+  for (Integer i = 0; i < aStrings->Count(); ++i) {
+    const Extended value = StrToFloatDef(aStrings->Strings(i), 0);
+    // A number beyond a Single, or a result beyond 32 bits, is a conversion error of the line.
+    String text = u"0";
+    if (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<Single>::max()) {
+      try {
+        text = IntToStr(kwToMMThousandths(static_cast<Single>(value), aUnits, aResolution, aPrinter));
+      } catch (const ERangeError&) {
+      } catch (const EInvalidOp&) {
+      }
+    }
+    aStrings->SetStrings(i, text);
+  }
 }
 
 Integer kwScaleToDPI(Integer aValue) {

@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "platform/base/exceptions.h"
+#include "platform/classes/stringlist.h"
 #include "platform/os/screen.h"
+#include "platform/text/format_settings.h"
 
 namespace quillary {
 namespace {
@@ -199,6 +201,31 @@ TEST_F(KwUnits, ControlsAndFonts) {
     EXPECT_EQ(font.FHeight, f.height) << f.size << " pt at " << f.ppi;
     EXPECT_EQ(font.FPixelsPerInch, f.fontPPI);
   }
+}
+
+TEST_F(KwUnits, StringListsConvertEveryLine) {
+  TStringList lines;
+  lines.SetText(u"12345\nabc\n-25400\n\n1000");
+  kwStringsFromMMThousandths(&lines, utInches, kwrtHorizontal, nullptr);
+  EXPECT_EQ(lines.CommaText(), u"0.486,0,-1,0,0.0394");
+
+  lines.SetText(u"1.5\nabc\n-0.25\n1E30\n1E300");
+  kwStringsToMMThousandths(&lines, utMillimeters, kwrtHorizontal, nullptr);
+  // 1E30 mm does not fit the result; 1E300 does not even fit a Single.
+  EXPECT_EQ(lines.CommaText(), u"1500,0,-250,0,0");
+}
+
+TEST_F(KwUnits, StringListsUseTheCurrentDecimalSeparator) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = u',';
+  TStringList lines;
+  lines.Add(u"1500");
+  kwStringsFromMMThousandths(&lines, utMillimeters, kwrtHorizontal, nullptr);
+  EXPECT_EQ(lines.Strings(0), u"1,5");
+  lines.SetStrings(0, u"2,25");
+  kwStringsToMMThousandths(&lines, utMillimeters, kwrtHorizontal, nullptr);
+  EXPECT_EQ(lines.Strings(0), u"2250");
+  FormatSettings() = saved;
 }
 
 }  // namespace
