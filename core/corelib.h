@@ -4,3 +4,5 @@
 #include "platform/platform.h"
 #include "core/kwTypes.h"
 #include "core/kwUnits.h"
+#include "core/kwUtilsLanguage.h"
+#include "core/kwLanguage.h"

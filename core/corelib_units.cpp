@@ -1,4 +1,6 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwLanguage.h"
+#include "core/kwUtilsLanguage.h"
 #include "platform/base/units.h"
 
 namespace quillary {
@@ -12,6 +14,8 @@ namespace {
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
     {"kwResourceStrings", InitializeStringTable_corelib, FinalizeStringTable_corelib},
+    {"kwUtilsLanguage", InitializeKwUtilsLanguage, FinalizeKwUtilsLanguage},
+    {"kwLanguage", nullptr, FinalizeKwLanguage},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

@@ -24,3 +24,4 @@
 #include "platform/classes/stringlist.h"
 #include "platform/classes/stringhash.h"
 #include "platform/text/numbers.h"
+#include "platform/os/system_language.h"
