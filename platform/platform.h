@@ -14,3 +14,5 @@
 #include "platform/classes/streams.h"
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
+#include "platform/classes/published.h"
+#include "platform/classes/component.h"
