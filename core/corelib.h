@@ -2,4 +2,5 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "core/kwTypes.h"
 #include "core/kwCollectionComponents.h"
