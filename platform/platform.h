@@ -22,3 +22,6 @@
 #include "platform/classes/stringhash.h"
 #include "platform/classes/published.h"
 #include "platform/classes/component.h"
+#include "platform/text/numbers.h"
+#include "platform/text/currency.h"
+#include "platform/text/math.h"
