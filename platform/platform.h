@@ -14,3 +14,6 @@
 #include "platform/classes/streams.h"
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
+#include "platform/text/mask.h"
+#include "platform/text/character.h"
+#include "platform/classes/encoding.h"
