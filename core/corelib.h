@@ -2,3 +2,4 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "core/kwTypes.h"

@@ -17,3 +17,6 @@
 #include "platform/text/mask.h"
 #include "platform/text/character.h"
 #include "platform/classes/encoding.h"
+#include "platform/base/compression_types.h"
+#include "platform/graphics/graphics_types.h"
+#include "platform/print/printer_types.h"
