@@ -4,3 +4,8 @@
 #include "platform/platform.h"
 #include "core/kwTypes.h"
 #include "core/kwCollectionComponents.h"
+#include "core/kwCharacter.h"
+#include "core/kwMath.h"
+#include "core/kwStrUtils.h"
+#include "core/kwInterfacedObject.h"
+#include "core/kwUtilsNaming.h"
