@@ -9,3 +9,4 @@
 #include "core/kwStrUtils.h"
 #include "core/kwInterfacedObject.h"
 #include "core/kwUtilsNaming.h"
+#include "core/kwCollectionBase.h"
