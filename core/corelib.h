@@ -10,3 +10,4 @@
 #include "core/kwInterfacedObject.h"
 #include "core/kwUtilsNaming.h"
 #include "core/kwCollectionBase.h"
+#include "core/kwEnum.h"
