@@ -14,3 +14,4 @@
 #include "platform/classes/streams.h"
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
+#include "platform/text/datetime.h"
