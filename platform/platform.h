@@ -15,3 +15,6 @@
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
 #include "platform/text/datetime.h"
+#include "platform/text/numbers.h"
+#include "platform/text/currency.h"
+#include "platform/text/math.h"

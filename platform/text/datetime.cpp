@@ -19,7 +19,7 @@ constexpr Word kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
 constexpr Integer kLastDay = 2958465 + DateDelta;
 
 [[noreturn]] void InvalidOp() {
-  throw EInvalidOp(String(u"Invalid floating point operation"));
+  throw EInvalidOp(String(SysConst::SInvalidOp));
 }
 
 }  // namespace
