@@ -25,6 +25,7 @@
 #include "platform/classes/stringhash.h"
 #include "platform/classes/published.h"
 #include "platform/classes/component.h"
+#include "platform/text/datetime.h"
 #include "platform/text/numbers.h"
 #include "platform/text/currency.h"
 #include "platform/text/math.h"
