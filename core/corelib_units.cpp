@@ -1,4 +1,5 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwEnum.h"
 #include "core/kwLanguage.h"
 #include "core/kwUtilsLanguage.h"
 #include "platform/base/units.h"
@@ -13,6 +14,7 @@ namespace {
 
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
+    {"kwEnum", InitializeKwEnum, FinalizeKwEnum},
     {"kwResourceStrings", InitializeStringTable_corelib, FinalizeStringTable_corelib},
     {"kwUtilsLanguage", InitializeKwUtilsLanguage, FinalizeKwUtilsLanguage},
     {"kwLanguage", nullptr, FinalizeKwLanguage},

@@ -112,6 +112,7 @@ inline constexpr const Char* SIntOverflow = u"Integer overflow";
 inline constexpr const Char* SInvalidOp = u"Invalid floating point operation";
 inline constexpr const Char* SZeroDivide = u"Floating point division by zero";
 inline constexpr const Char* SOverflow = u"Floating point overflow";
+inline constexpr const Char* SRangeError = u"Range check error";
 }  // namespace SysConst
 
 }  // namespace quillary
