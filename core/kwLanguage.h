@@ -6,6 +6,7 @@
 #include "core/kwTypes.h"
 #include "platform/base/object.h"
 #include "platform/base/types.h"
+#include "platform/classes/published.h"
 
 namespace quillary {
 
@@ -19,6 +20,11 @@ class TkwLanguage : public TObject {
 
   const String& LanguageExt() const { return FLanguageExt; }
   const String& LanguageName() const { return FLanguageName; }
+
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY_READONLY(b, LanguageExt);
+    QUILLARY_PROPERTY_READONLY(b, LanguageName);
+  }
 
  protected:
   ~TkwLanguage() override = default;

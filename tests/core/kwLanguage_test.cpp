@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/strings.h"
+#include "platform/classes/published.h"
 #include "platform/classes/stringlist.h"
 #include "platform/os/system_language.h"
 
@@ -57,6 +58,13 @@ TEST_F(KwLanguage, StandardLanguagesInOrder) {
     EXPECT_EQ(language->LanguageExt(), exts[i]);
     EXPECT_EQ(kwGetLanguageExtForName(kStandardNames[i]), exts[i]);
   }
+  // Scripts and the designer read the two names through the published properties.
+  const TObject* german = list.Objects(5);
+  PPropInfo ext = GetPropInfo(german, u"LanguageExt");
+  ASSERT_NE(ext, nullptr);
+  EXPECT_TRUE(ext->IsReadOnly());
+  EXPECT_EQ(GetStrProp(german, ext), u"deu");
+  EXPECT_EQ(GetStrProp(german, GetPropInfo(german, u"LanguageName")), u"German (Germany)");
   // Registering the standard set again adds nothing.
   kwRegisterStandardLanguages();
   EXPECT_EQ(Names(), list.CommaText().substr(5));
