@@ -128,6 +128,7 @@ TEST(ResourceStrings, ModulesLoadAsDataAndRefuseBadFiles) {
                                                                   9))),
             nullptr);
   EXPECT_EQ(LoadResourceModule(UTF8ToString((dir.Path() / "missing.deu").string())), nullptr);
+  EXPECT_EQ(LoadResourceModule(UTF8ToString(dir.Path().string())), nullptr);  // a folder
   FreeResourceModule(nullptr);
 
   EXPECT_THROW(SaveResourceModule(UTF8ToString((dir.Path() / "no/such/dir.deu").string()), {}),
