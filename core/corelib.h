@@ -2,8 +2,17 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "core/kwCollectionBase.h"
 #include "core/kwTypes.h"
+#include "core/kwUnits.h"
+#include "core/kwUtilsLanguage.h"
+#include "core/kwLanguage.h"
+#include "core/kwCollectionComponents.h"
+#include "core/kwCharacter.h"
+#include "core/kwMath.h"
+#include "core/kwStrUtils.h"
+#include "core/kwInterfacedObject.h"
+#include "core/kwUtilsNaming.h"
+#include "core/kwCollectionBase.h"
 #include "core/kwEnum.h"
 #include "printing/font_package.h"
 #include "printing/kwFontTables.h"
