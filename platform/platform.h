@@ -20,3 +20,7 @@
 #include "platform/base/compression_types.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/print/printer_types.h"
+#include "platform/text/datetime.h"
+#include "platform/text/numbers.h"
+#include "platform/text/currency.h"
+#include "platform/text/math.h"

@@ -102,6 +102,17 @@ inline constexpr const Char* SFCreateErrorEx = u"Cannot create file \"%s\". %s";
 inline constexpr const Char* SFOpenErrorEx = u"Cannot open file \"%s\". %s";
 inline constexpr const Char* SMemoryStreamError = u"Out of memory while expanding memory stream";
 inline constexpr const Char* SNoCreate = u"Cannot create an instance of %s";
+inline constexpr const Char* SInvalidInteger = u"'%s' is not a valid integer value";
+inline constexpr const Char* SInvalidFloat = u"'%s' is not a valid floating point value";
+inline constexpr const Char* SInvalidCurrency = u"'%s' is not a valid currency value";
+inline constexpr const Char* SInvalidFormat = u"Format '%s' invalid or incompatible with argument";
+inline constexpr const Char* SArgumentMissing = u"No argument for format '%s'";
+inline constexpr const Char* SDivByZero = u"Division by zero";
+inline constexpr const Char* SIntOverflow = u"Integer overflow";
+inline constexpr const Char* SInvalidOp = u"Invalid floating point operation";
+inline constexpr const Char* SZeroDivide = u"Floating point division by zero";
+inline constexpr const Char* SOverflow = u"Floating point overflow";
+inline constexpr const Char* SRangeError = u"Range check error";
 }  // namespace SysConst
 
 }  // namespace quillary

@@ -3,17 +3,19 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/object.h"
 #include "platform/base/strings.h"
+#include "platform/text/format_settings.h"
+#include "platform/text/numbers.h"
 
 namespace quillary {
 
 namespace {
 
 [[noreturn]] void BadFormat(std::u16string_view aFormat) {
-  throw EConvertError(u"Format '" + String(aFormat) + u"' invalid or incompatible with argument");
+  throw EConvertError(SysConst::SInvalidFormat, {String(aFormat)});
 }
 
 [[noreturn]] void NoArgument(std::u16string_view aFormat) {
-  throw EConvertError(u"No argument for format '" + String(aFormat) + u"'");
+  throw EConvertError(SysConst::SArgumentMissing, {String(aFormat)});
 }
 
 String HexText(UInt64 v, bool upper) {
@@ -35,9 +37,20 @@ struct Directive {
 
 }  // namespace
 
-String Format(std::u16string_view aFormat, TVarRecs aArgs) { return Format(aFormat, aArgs.begin(), aArgs.size()); }
+String Format(std::u16string_view aFormat, TVarRecs aArgs) {
+  return Format(aFormat, aArgs.begin(), aArgs.size());
+}
+
+String Format(std::u16string_view aFormat, TVarRecs aArgs, const TFormatSettings& aSettings) {
+  return Format(aFormat, aArgs.begin(), aArgs.size(), aSettings);
+}
 
 String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount) {
+  return Format(aFormat, aArgs, aCount, FormatSettings());
+}
+
+String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
+              const TFormatSettings& aSettings) {
   String out;
   size_t argIndex = 0;
   size_t i = 0;
@@ -85,7 +98,8 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount) 
     // [index ":"] ["-"] [width] ["." prec] type
     size_t save = i;
     int index = -1;
-    if (i < n && aFormat[i] >= u'0' && aFormat[i] <= u'9' && readNumber(index) && i < n && aFormat[i] == u':') {
+    if (i < n && aFormat[i] >= u'0' && aFormat[i] <= u'9' && readNumber(index) && i < n &&
+        aFormat[i] == u':') {
       argIndex = static_cast<size_t>(index);
       ++i;
     } else {
@@ -153,21 +167,65 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount) 
       }
       case u's': {
         switch (a.VType) {
-          case TVarRec::vtUnicodeString: text = *a.VUnicodeString; break;
-          case TVarRec::vtPWideChar: text = a.VPWideChar ? String(a.VPWideChar) : String(); break;
-          case TVarRec::vtWideChar: text = String(1, a.VWideChar); break;
-          case TVarRec::vtChar: text = String(1, static_cast<Char>(static_cast<unsigned char>(a.VChar))); break;
-          case TVarRec::vtPChar: text = a.VPChar ? UTF8ToString(a.VPChar) : String(); break;
-          case TVarRec::vtAnsiString: text = UTF8ToString(*a.VAnsiString); break;
-          case TVarRec::vtObject: text = a.VObject ? a.VObject->ClassName() : String(); break;
-          case TVarRec::vtClass: text = a.VClass ? a.VClass->ClassName() : String(); break;
-          default: BadFormat(aFormat);
+          case TVarRec::vtUnicodeString:
+            text = *a.VUnicodeString;
+            break;
+          case TVarRec::vtPWideChar:
+            text = a.VPWideChar ? String(a.VPWideChar) : String();
+            break;
+          case TVarRec::vtWideChar:
+            text = String(1, a.VWideChar);
+            break;
+          case TVarRec::vtChar:
+            text = String(1, static_cast<Char>(static_cast<unsigned char>(a.VChar)));
+            break;
+          case TVarRec::vtPChar:
+            text = a.VPChar ? UTF8ToString(a.VPChar) : String();
+            break;
+          case TVarRec::vtAnsiString:
+            text = UTF8ToString(*a.VAnsiString);
+            break;
+          case TVarRec::vtObject:
+            text = a.VObject ? a.VObject->ClassName() : String();
+            break;
+          case TVarRec::vtClass:
+            text = a.VClass ? a.VClass->ClassName() : String();
+            break;
+          default:
+            BadFormat(aFormat);
         }
         if (d.precision >= 0 && static_cast<size_t>(d.precision) < text.size()) text.resize(d.precision);
         break;
       }
+      case u'e':
+      case u'f':
+      case u'g':
+      case u'n':
+      case u'm': {
+        TFloatFormat format = lower == u'e'   ? ffExponent
+                              : lower == u'f' ? ffFixed
+                              : lower == u'g' ? ffGeneral
+                              : lower == u'n' ? ffNumber
+                                              : ffCurrency;
+        // e and g: the precision counts significant digits (15 by default); f, n and m: decimals.
+        const bool significant = format == ffExponent || format == ffGeneral;
+        int precision, digits;
+        if (significant) {
+          precision = d.precision < 0 || d.precision > 18 ? 15 : d.precision;
+          digits = format == ffExponent ? 3 : 0;
+        } else {
+          precision = 18;
+          digits = d.precision >= 0 ? d.precision : format == ffCurrency ? aSettings.CurrencyDecimals : 2;
+        }
+        if (a.VType == TVarRec::vtExtended)
+          text = FloatToText(a.VExtended, format, precision, digits, aSettings);
+        else if (a.VType == TVarRec::vtCurrency)
+          text = FloatToText(a.VCurrency, format, significant ? precision : 19, digits, aSettings);
+        else
+          BadFormat(aFormat);
+        break;
+      }
       default:
-        // Floating-point directives are added with the number texts.
         BadFormat(aFormat);
     }
     if (d.width > 0 && static_cast<int>(text.size()) < d.width) {

@@ -15,6 +15,7 @@ namespace quillary {
 class TObject;
 class MetaClass;
 class Variant;
+struct TFormatSettings;
 
 // One argument of an open array of constants. It refers to the caller's values, which live for
 // the whole call.
@@ -89,5 +90,9 @@ using TVarRecs = std::initializer_list<TVarRec>;
 
 String Format(std::u16string_view aFormat, TVarRecs aArgs);
 String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount);
+// With the separators and currency of aSettings in place of the global record's.
+String Format(std::u16string_view aFormat, TVarRecs aArgs, const TFormatSettings& aSettings);
+String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
+              const TFormatSettings& aSettings);
 
 }  // namespace quillary
