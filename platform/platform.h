@@ -24,3 +24,6 @@
 #include "platform/text/numbers.h"
 #include "platform/text/currency.h"
 #include "platform/text/math.h"
+#include "platform/classes/lists.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/stringhash.h"
