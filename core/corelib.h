@@ -3,3 +3,4 @@
 
 #include "platform/platform.h"
 #include "core/kwTypes.h"
+#include "core/kwUtilsFormat.h"

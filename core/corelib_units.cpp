@@ -1,4 +1,5 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwUtilsFormat.h"
 #include "platform/base/units.h"
 
 namespace quillary {
@@ -6,6 +7,7 @@ namespace {
 
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
+    {"kwUtilsFormat", InitializeKwUtilsFormat, nullptr},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
