@@ -18,3 +18,4 @@
 #include "platform/text/numbers.h"
 #include "platform/text/currency.h"
 #include "platform/text/math.h"
+#include "platform/text/variant.h"
