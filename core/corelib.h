@@ -2,3 +2,5 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "core/kwTypes.h"
+#include "core/kwEnum.h"

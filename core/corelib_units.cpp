@@ -1,4 +1,5 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwEnum.h"
 #include "platform/base/units.h"
 
 namespace quillary {
@@ -6,6 +7,7 @@ namespace {
 
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
+    {"kwEnum", InitializeKwEnum, FinalizeKwEnum},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
