@@ -4,3 +4,4 @@
 #include "platform/platform.h"
 #include "core/kwTypes.h"
 #include "core/kwUtilsFormat.h"
+#include "core/kwEnum.h"

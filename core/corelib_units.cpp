@@ -1,4 +1,5 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwEnum.h"
 #include "core/kwUtilsFormat.h"
 #include "platform/base/units.h"
 
@@ -7,6 +8,7 @@ namespace {
 
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
+    {"kwEnum", InitializeKwEnum, FinalizeKwEnum},
     {"kwUtilsFormat", InitializeKwUtilsFormat, nullptr},
 };
 

@@ -6,6 +6,8 @@
 #include <unicode/ustring.h>
 
 #include <memory>
+#include <mutex>
+#include <type_traits>
 
 namespace quillary {
 
@@ -129,27 +131,51 @@ String LowerCase(std::u16string_view s) {
 
 namespace {
 
-// ICU collators are cloned per thread so that comparisons never share mutable state.
-icu::Collator& ThreadCollator(bool ignoreCase) {
-  thread_local std::unique_ptr<icu::Collator> collators[2];
-  auto& slot = collators[ignoreCase ? 1 : 0];
-  if (!slot) {
-    UErrorCode status = U_ZERO_ERROR;
-    slot.reset(icu::Collator::createInstance(icu::Locale("en", "US"), status));
-    if (U_FAILURE(status) || !slot) {
-      status = U_ZERO_ERROR;
-      slot.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    slot->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
+icu::Collator* NewCollator(bool ignoreCase) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale("en", "US"), status));
+  if (U_FAILURE(status) || !c) {
+    status = U_ZERO_ERROR;
+    c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
   }
-  return *slot;
+  c->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
+  return c.release();
+}
+
+// Set once a thread's own collators are destroyed. Comparisons still come after that: the
+// libraries' unit shut-down runs at exit, after the main thread's thread-local objects are gone.
+thread_local bool tCollatorsGone = false;
+
+struct TThreadCollators {
+  std::unique_ptr<icu::Collator> Slots[2];
+  ~TThreadCollators() { tCollatorsGone = true; }
+};
+
+// ICU collators are cloned per thread so that comparisons never share mutable state; once a
+// thread's own are gone, it shares a pair that lives until the process ends, under a lock.
+int CollatorCompare(std::u16string_view a, std::u16string_view b, bool ignoreCase, UErrorCode& status) {
+  const int kind = ignoreCase ? 1 : 0;
+  auto compare = [&](icu::Collator& c) {
+    return c.compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                     reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+  };
+  if (tCollatorsGone) {
+    static_assert(std::is_trivially_destructible_v<std::mutex>, "the lock must outlive static destruction");
+    static std::mutex lock;
+    static icu::Collator* shared[2] = {};  // never freed: used until the very end of the process
+    std::lock_guard<std::mutex> guard(lock);
+    if (!shared[kind]) shared[kind] = NewCollator(ignoreCase);
+    return compare(*shared[kind]);
+  }
+  thread_local TThreadCollators collators;
+  auto& slot = collators.Slots[kind];
+  if (!slot) slot.reset(NewCollator(ignoreCase));
+  return compare(*slot);
 }
 
 int Collate(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
   UErrorCode status = U_ZERO_ERROR;
-  auto r = ThreadCollator(ignoreCase)
-               .compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                        reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
+  auto r = CollatorCompare(a, b, ignoreCase, status);
   if (U_FAILURE(status)) return CompareStr(a, b);
   if (r == UCOL_EQUAL && !ignoreCase) return CompareStr(a, b);  // distinct texts never compare equal
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
