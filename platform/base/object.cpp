@@ -5,12 +5,43 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/base/sync.h"
+#include "platform/classes/published.h"
 
 namespace quillary {
 
 const MetaClass& TObject::StaticClass() {
   static const MetaClass meta(u"TObject", nullptr, []() -> TObject* { return new TObject(); });
   return meta;
+}
+
+MetaClass::MetaClass(String name, const MetaClass* parent, Factory factory, ComponentFactory componentFactory,
+                     PublishProc publish)
+    : FName(std::move(name)),
+      FParent(parent),
+      FFactory(factory),
+      FComponentFactory(componentFactory),
+      FPublish(publish) {}
+
+MetaClass::~MetaClass() = default;
+
+TComponent* MetaClass::Create(TComponent* aOwner) const {
+  if (!FComponentFactory) throw EAbstractError(SysConst::SNoCreate, {FName});
+  return FComponentFactory(aOwner);
+}
+
+const TPublishedTable& MetaClass::Published() const {
+  std::call_once(FPublishedOnce, [this] {
+    auto table = std::make_unique<TPublishedTable>();
+    if (FParent) *table = FParent->Published();
+    table->OwnCount = 0;
+    if (FPublish) {
+      size_t before = table->Properties.size();
+      FPublish(*table);
+      table->OwnCount = table->Properties.size() - before;
+    }
+    FPublished = std::move(table);
+  });
+  return *FPublished;
 }
 
 bool MetaClass::InheritsFrom(const MetaClass& aClass) const {
@@ -35,7 +66,9 @@ void TObject::Free() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void RaiseInvalidCast() { throw EInvalidCast(String(SysConst::SInvalidCast)); }
+void RaiseInvalidCast() {
+  throw EInvalidCast(String(SysConst::SInvalidCast));
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 #include "platform/base/types.h"
@@ -10,16 +11,25 @@
 namespace quillary {
 
 class TObject;
+class TComponent;
+struct TPublishedTable;
+template <class C>
+class TPublisher;
 
 // A class reference. One immutable instance per class, reached through T::StaticClass().
 class MetaClass {
  public:
   using Factory = TObject* (*)();
+  // The virtual constructor of components: a new instance owned by aOwner.
+  using ComponentFactory = TComponent* (*)(TComponent* aOwner);
+  // Adds the class's own published members to its table (the ancestors' are already there).
+  using PublishProc = void (*)(TPublishedTable& aTable);
 
-  MetaClass(String name, const MetaClass* parent, Factory factory)
-      : FName(std::move(name)), FParent(parent), FFactory(factory) {}
+  MetaClass(String name, const MetaClass* parent, Factory factory,
+            ComponentFactory componentFactory = nullptr, PublishProc publish = nullptr);
   MetaClass(const MetaClass&) = delete;
   MetaClass& operator=(const MetaClass&) = delete;
+  ~MetaClass();
 
   const String& ClassName() const { return FName; }
   const MetaClass* ClassParent() const { return FParent; }
@@ -30,36 +40,58 @@ class MetaClass {
   bool CanCreate() const { return FFactory != nullptr; }
   // A new instance with AfterConstruction run; raises EAbstractError for a class that cannot be created.
   TObject* Create() const;
+  // Whether the class has the component constructor.
+  bool CanCreateComponent() const { return FComponentFactory != nullptr; }
+  // A new component owned by aOwner (nil for none); raises EAbstractError for a class without the
+  // component constructor.
+  TComponent* Create(TComponent* aOwner) const;
+  // The published members, ancestors' first in declaration order; built on first use.
+  const TPublishedTable& Published() const;
 
  private:
   String FName;
   const MetaClass* FParent;
   Factory FFactory;
+  ComponentFactory FComponentFactory;
+  PublishProc FPublish;
+  mutable std::once_flag FPublishedOnce;
+  mutable std::unique_ptr<TPublishedTable> FPublished;
 };
 
 using TClass = const MetaClass*;
 
 // Declares the class reference of a class. Put it first in the class body:
 //   class TkwFoo : public TkwBar { QUILLARY_CLASS(TkwFoo, TkwBar) ... };
-#define QUILLARY_CLASS_NAMED(Self, Parent, Name)                                            \
- public:                                                                                  \
-  using inherited = Parent;                                                               \
-  static const ::quillary::MetaClass& StaticClass() {                                     \
-    static const ::quillary::MetaClass meta(Name, &Parent::StaticClass(),                 \
-                                            Self::QuillaryFactory());                     \
-    return meta;                                                                          \
-  }                                                                                       \
-  const ::quillary::MetaClass& ClassType() const override { return StaticClass(); }      \
-                                                                                          \
- private:                                                                                 \
-  template <class QuillarySelf = Self>                                                    \
-  static ::quillary::MetaClass::Factory QuillaryFactory() {                               \
-    if constexpr (!std::is_abstract_v<QuillarySelf> && requires { new QuillarySelf(); })  \
-      return []() -> ::quillary::TObject* { return ::quillary::detail::Finish(new QuillarySelf()); }; \
-    else                                                                                  \
-      return nullptr;                                                                     \
-  }                                                                                       \
-                                                                                          \
+#define QUILLARY_CLASS_NAMED(Self, Parent, Name)                                                            \
+ public:                                                                                                    \
+  using inherited = Parent;                                                                                 \
+  using QuillaryThis = Self;                                                                                \
+  static const ::quillary::MetaClass& StaticClass() {                                                       \
+    static const ::quillary::MetaClass meta(Name, &Parent::StaticClass(), Self::QuillaryFactory(),          \
+                                            Self::QuillaryComponentFactory(), Self::QuillaryPublishProc()); \
+    return meta;                                                                                            \
+  }                                                                                                         \
+  const ::quillary::MetaClass& ClassType() const override {                                                 \
+    return StaticClass();                                                                                   \
+  }                                                                                                         \
+                                                                                                            \
+ private:                                                                                                   \
+  template <class QuillarySelf = Self>                                                                      \
+  static ::quillary::MetaClass::Factory QuillaryFactory() {                                                 \
+    if constexpr (!std::is_abstract_v<QuillarySelf> && requires { new QuillarySelf(); })                    \
+      return []() -> ::quillary::TObject* { return ::quillary::detail::Finish(new QuillarySelf()); };       \
+    else                                                                                                    \
+      return nullptr;                                                                                       \
+  }                                                                                                         \
+  template <class QuillarySelf = Self>                                                                      \
+  static ::quillary::MetaClass::ComponentFactory QuillaryComponentFactory() {                               \
+    return ::quillary::detail::ComponentFactoryOf<QuillarySelf>();                                          \
+  }                                                                                                         \
+  template <class QuillarySelf = Self>                                                                      \
+  static ::quillary::MetaClass::PublishProc QuillaryPublishProc() {                                         \
+    return ::quillary::detail::PublishProcOf<QuillarySelf>();                                               \
+  }                                                                                                         \
+                                                                                                            \
  public:
 
 #define QUILLARY_CLASS(Self, Parent) QUILLARY_CLASS_NAMED(Self, Parent, u"" #Self)
@@ -128,12 +160,45 @@ TOwned<T> MakeOwned(Args&&... args) {
 }
 
 namespace detail {
+// Runs AfterConstruction; an object whose construction fails there is released again.
 template <class T>
-TObject* Finish(T* p) {
-  p->AfterConstruction();
+T* Finish(T* p) {
+  try {
+    p->AfterConstruction();
+  } catch (...) {
+    p->Free();
+    throw;
+  }
   return p;
 }
+
+template <class T>
+MetaClass::ComponentFactory ComponentFactoryOf() {
+  if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
+                requires(TComponent * owner) { new T(owner); })
+    return [](TComponent* aOwner) -> TComponent* { return Finish(new T(aOwner)); };
+  else
+    return nullptr;
+}
+
+// The class's own published block, when it declares one (an inherited block does not count).
+template <class T>
+MetaClass::PublishProc PublishProcOf() {
+  if constexpr (requires { static_cast<void (*)(TPublisher<T>&)>(&T::QuillaryPublish); })
+    return [](TPublishedTable& aTable) {
+      TPublisher<T> publisher(aTable);
+      T::QuillaryPublish(publisher);
+    };
+  else
+    return nullptr;
+}
 }  // namespace detail
+
+// Creates a T with the given constructor arguments and runs AfterConstruction.
+template <class T, class... Args>
+T* NewObject(Args&&... args) {
+  return detail::Finish(new T(std::forward<Args>(args)...));
+}
 
 // "is": aObject is not null and its class is T or descends from T.
 template <class T>
@@ -159,7 +224,7 @@ const T* As(const TObject* aObject) {
 void RegisterClass(const MetaClass& aClass);
 void RegisterClasses(std::initializer_list<const MetaClass*> aClasses);
 void UnRegisterClass(const MetaClass& aClass);
-TClass GetClass(std::u16string_view aClassName);  // nullptr when not registered
+TClass GetClass(std::u16string_view aClassName);             // nullptr when not registered
 const MetaClass& FindClass(std::u16string_view aClassName);  // raises EClassNotFound
 
 }  // namespace quillary

@@ -50,6 +50,7 @@ struct TTypeInfo {
   TTypeKind Kind = tkUnknown;
   String Name;
   TOrdType OrdType = otUByte;
+  TFloatType FloatType = ftDouble;  // for tkFloat
   Integer MinValue = 0;
   Integer MaxValue = -1;
   std::vector<String> Names;         // value names of an enumeration, in ordinal order

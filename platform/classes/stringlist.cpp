@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -197,7 +198,8 @@ void TStrings::SaveToStream(TStream& aStream) const {
 }
 
 void TStrings::SaveToFile(const String& aFileName) const {
-  const String tempName = aFileName + u".~" + IntToStr(::getpid());
+  static std::atomic<Cardinal> saveCount{0};
+  const String tempName = aFileName + u".~" + IntToStr(::getpid()) + u"-" + IntToStr(++saveCount);
   const std::string target = LocalFileName(aFileName);
   const std::string temp = LocalFileName(tempName);
   try {

@@ -1,0 +1,349 @@
+#include "platform/classes/component.h"
+
+#include <algorithm>
+
+#include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
+
+namespace quillary {
+
+namespace {
+
+constexpr const Char* SAssignError = u"Cannot assign a %s to a %s";
+constexpr const Char* SInvalidName = u"Component name \"%s\" is not valid";
+constexpr const Char* SDuplicateName = u"A component named %s already exists";
+constexpr const Char* SOwnCycle = u"A component cannot own itself or its owner";
+
+bool Contains(const std::vector<TComponent*>& list, const TComponent* c) {
+  return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+void Erase(std::vector<TComponent*>& list, const TComponent* c) {
+  auto it = std::find(list.begin(), list.end(), c);
+  if (it != list.end()) list.erase(it);
+}
+
+[[noreturn]] void RaiseIndex(Integer aIndex) {
+  throw EListError(SysConst::SListIndexError, {aIndex});
+}
+
+}  // namespace
+
+// TPersistent
+
+void TPersistent::Assign(TPersistent* Source) {
+  if (Source)
+    Source->AssignTo(this);
+  else
+    AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) {
+  Dest->AssignError(this);
+}
+
+void TPersistent::AssignError(TPersistent* Source) {
+  String sourceName = Source ? Source->ClassName() : String(u"nil");
+  throw EConvertError(SAssignError, {sourceName, ClassName()});
+}
+
+void TPersistent::DefineProperties(TFiler* Filer) {}
+
+String TPersistent::GetNamePath() const {
+  String result = ClassName();
+  if (TPersistent* owner = GetOwner()) {
+    String ownerPath = owner->GetNamePath();
+    if (!ownerPath.empty()) result = ownerPath + u"." + result;
+  }
+  return result;
+}
+
+// TComponent
+
+bool IsValidIdent(std::u16string_view aName) {
+  auto alpha = [](Char c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+  if (aName.empty() || !alpha(aName[0])) return false;
+  for (Char c : aName.substr(1))
+    if (!alpha(c) && !(c >= u'0' && c <= u'9')) return false;
+  return true;
+}
+
+TComponent::TComponent(TComponent* AOwner) : FPendingOwner(AOwner) {}
+
+void TComponent::AfterConstruction() {
+  TPersistent::AfterConstruction();
+  if (TComponent* owner = FPendingOwner) {
+    FPendingOwner = nullptr;
+    owner->InsertComponent(this);
+  }
+}
+
+void TComponent::BeforeDestruction() {
+  Destroying();
+  // Each partner is told once, and only while it is still linked.
+  std::vector<TComponent*> partners = FFreeNotifies;
+  for (auto it = partners.rbegin(); it != partners.rend(); ++it) {
+    TComponent* partner = *it;
+    if (!Contains(FFreeNotifies, partner)) continue;
+    partner->Notification(this, opRemove);
+    UnlinkFreeNotification(partner);
+  }
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+  TPersistent::BeforeDestruction();
+}
+
+void TComponent::SetName(const String& aNewName) {
+  if (FName == aNewName) return;
+  if (!aNewName.empty() && !IsValidIdent(aNewName)) throw EComponentError(SInvalidName, {aNewName});
+  if (FOwner)
+    FOwner->ValidateRename(this, FName, aNewName);
+  else
+    ValidateRename(nullptr, FName, aNewName);
+  FName = aNewName;
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
+  if (AComponent && !SameText(CurName, NewName) && AComponent->FOwner == this) {
+    TComponent* other = FindComponent(NewName);
+    if (other && other != AComponent) throw EComponentError(SDuplicateName, {NewName});
+  }
+}
+
+TComponent* TComponent::Components(Integer aIndex) const {
+  if (aIndex < 0 || aIndex >= ComponentCount()) RaiseIndex(aIndex);
+  return FComponents[static_cast<size_t>(aIndex)];
+}
+
+Integer TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto& list = FOwner->FComponents;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<Integer>(it - list.begin());
+}
+
+void TComponent::SetComponentIndex(Integer aValue) {
+  if (!FOwner) return;
+  auto& list = FOwner->FComponents;
+  Integer current = ComponentIndex();
+  if (current < 0) return;
+  Integer last = static_cast<Integer>(list.size()) - 1;
+  if (aValue < 0) aValue = 0;
+  if (aValue > last) aValue = last;
+  if (aValue == current) return;
+  list.erase(list.begin() + current);
+  list.insert(list.begin() + aValue, this);
+}
+
+TComponent* TComponent::FindComponent(std::u16string_view aName) const {
+  if (aName.empty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (SameText(c->FName, aName)) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* aComponent) {
+  if (!aComponent || aComponent->FOwner == this) return;
+  for (const TComponent* c = this; c; c = c->FOwner)
+    if (c == aComponent) throw EComponentError(String(SOwnCycle));
+  aComponent->ValidateContainer(this);
+  ValidateRename(aComponent, String(), aComponent->FName);
+  if (FindComponent(aComponent->FName)) throw EComponentError(SDuplicateName, {aComponent->FName});
+  if (aComponent->FOwner) aComponent->FOwner->RemoveComponent(aComponent);
+  Insert(aComponent);
+  if (FComponentState.Contains(csDesigning)) aComponent->SetDesigning(true);
+  Notification(aComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* aComponent) {
+  if (!aComponent || aComponent->FOwner != this) return;
+  Notification(aComponent, opRemove);
+  Remove(aComponent);
+}
+
+void TComponent::Insert(TComponent* aComponent) {
+  FComponents.push_back(aComponent);
+  aComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* aComponent) {
+  aComponent->FOwner = nullptr;
+  Erase(FComponents, aComponent);
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* instance = FComponents.back();
+    // Removing with notice keeps the remaining components from holding a freed sibling.
+    RemoveComponent(instance);
+    if (instance->FOwner == this) Remove(instance);
+    instance->Free();
+  }
+}
+
+void TComponent::Destroying() {
+  if (FComponentState.Contains(csDestroying)) return;
+  FComponentState.Include(csDestroying);
+  for (TComponent* c : std::vector<TComponent*>(FComponents))
+    if (c->FOwner == this) c->Destroying();
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  std::vector<TComponent*> snapshot = FComponents;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+    if (Contains(FComponents, *it)) (*it)->Notification(AComponent, Operation);
+}
+
+void TComponent::FreeNotification(TComponent* aComponent) {
+  if (!aComponent || aComponent == this) return;
+  // Components of the same owner hear of each other through the owner.
+  if (FOwner && aComponent->FOwner == FOwner) return;
+  if (!Contains(FFreeNotifies, aComponent)) FFreeNotifies.push_back(aComponent);
+  if (!Contains(aComponent->FFreeNotifies, this)) aComponent->FFreeNotifies.push_back(this);
+  FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* aComponent) {
+  if (aComponent) UnlinkFreeNotification(aComponent);
+}
+
+void TComponent::UnlinkFreeNotification(TComponent* aComponent) {
+  Erase(FFreeNotifies, aComponent);
+  Erase(aComponent->FFreeNotifies, this);
+  if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
+  if (aComponent->FFreeNotifies.empty()) aComponent->FComponentState.Exclude(csFreeNotification);
+}
+
+void TComponent::SetDesigning(bool aValue, bool aSetChildren) {
+  if (aValue)
+    FComponentState.Include(csDesigning);
+  else
+    FComponentState.Exclude(csDesigning);
+  if (aSetChildren)
+    for (TComponent* c : FComponents) c->SetDesigning(aValue);
+}
+
+void TComponent::SetInline(bool aValue) {
+  if (aValue)
+    FComponentState.Include(csInline);
+  else
+    FComponentState.Exclude(csInline);
+}
+
+void TComponent::SetAncestor(bool aValue) {
+  if (aValue)
+    FComponentState.Include(csAncestor);
+  else
+    FComponentState.Exclude(csAncestor);
+  for (TComponent* c : FComponents) c->SetAncestor(aValue);
+}
+
+void TComponent::Loaded() {
+  FComponentState.Exclude(csLoading);
+}
+
+// TComponentList
+
+// Receives the free notices of the listed components.
+class TComponentList::TNexus : public TComponent {
+  QUILLARY_CLASS(TNexus, TComponent)
+ public:
+  explicit TNexus(TComponentList* aList) : TComponent(nullptr), FList(aList) {}
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && FList) FList->Forget(AComponent);
+    TComponent::Notification(AComponent, Operation);
+  }
+
+ private:
+  friend class TComponentList;
+  TComponentList* FList;
+};
+
+TComponentList::TComponentList(bool aOwnsObjects) : FOwnsObjects(aOwnsObjects) {
+  FNexus = NewObject<TNexus>(this);
+}
+
+TComponentList::~TComponentList() {
+  Clear();
+  FNexus->FList = nullptr;
+  FNexus->Free();
+}
+
+void TComponentList::CheckIndex(Integer aIndex, bool aAllowEnd) const {
+  if (aIndex < 0 || aIndex > Count() || (aIndex == Count() && !aAllowEnd)) RaiseIndex(aIndex);
+}
+
+TComponent* TComponentList::Items(Integer aIndex) const {
+  CheckIndex(aIndex, false);
+  return FItems[static_cast<size_t>(aIndex)];
+}
+
+void TComponentList::SetItems(Integer aIndex, TComponent* aComponent) {
+  CheckIndex(aIndex, false);
+  TComponent* old = FItems[static_cast<size_t>(aIndex)];
+  if (old == aComponent) return;
+  FItems[static_cast<size_t>(aIndex)] = aComponent;
+  if (aComponent) FNexus->FreeNotification(aComponent);
+  if (old) {
+    Unwatch(old);
+    if (FOwnsObjects) old->Free();
+  }
+}
+
+Integer TComponentList::Add(TComponent* aComponent) {
+  Insert(Count(), aComponent);
+  return Count() - 1;
+}
+
+void TComponentList::Insert(Integer aIndex, TComponent* aComponent) {
+  CheckIndex(aIndex, true);
+  FItems.insert(FItems.begin() + aIndex, aComponent);
+  if (aComponent) FNexus->FreeNotification(aComponent);
+}
+
+Integer TComponentList::IndexOf(const TComponent* aComponent) const {
+  auto it = std::find(FItems.begin(), FItems.end(), aComponent);
+  return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
+}
+
+Integer TComponentList::Remove(TComponent* aComponent) {
+  Integer index = IndexOf(aComponent);
+  if (index >= 0) Delete(index);
+  return index;
+}
+
+void TComponentList::Delete(Integer aIndex) {
+  CheckIndex(aIndex, false);
+  TComponent* c = FItems[static_cast<size_t>(aIndex)];
+  FItems.erase(FItems.begin() + aIndex);
+  if (c) {
+    Unwatch(c);
+    if (FOwnsObjects) c->Free();
+  }
+}
+
+TComponent* TComponentList::Extract(TComponent* aComponent) {
+  Integer index = IndexOf(aComponent);
+  if (index < 0) return nullptr;
+  FItems.erase(FItems.begin() + index);
+  Unwatch(aComponent);
+  return aComponent;
+}
+
+void TComponentList::Clear() {
+  while (!FItems.empty()) Delete(Count() - 1);
+}
+
+void TComponentList::Forget(TComponent* aComponent) {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), aComponent), FItems.end());
+}
+
+void TComponentList::Unwatch(TComponent* aComponent) {
+  // The same component may stand in the list more than once.
+  if (IndexOf(aComponent) < 0) FNexus->RemoveFreeNotification(aComponent);
+}
+
+}  // namespace quillary
