@@ -15,3 +15,4 @@
 #include "core/kwUtilsNaming.h"
 #include "core/kwCollectionBase.h"
 #include "core/kwEnum.h"
+#include "core/kwDisplayFormat.h"

@@ -1,4 +1,5 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwDisplayFormat.h"
 #include "core/kwEnum.h"
 #include "core/kwLanguage.h"
 #include "core/kwUtilsLanguage.h"
@@ -20,6 +21,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwUtilsLanguage", InitializeKwUtilsLanguage, FinalizeKwUtilsLanguage},
     {"kwLanguage", nullptr, FinalizeKwLanguage},
     {"kwUtilsFormat", InitializeKwUtilsFormat, nullptr},
+    {"kwDisplayFormat", InitializeKwDisplayFormat, FinalizeKwDisplayFormat},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
