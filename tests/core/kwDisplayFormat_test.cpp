@@ -119,7 +119,8 @@ TEST_F(DisplayFormatTest, BooleanSections) {
   for (const Case& c : cases)
     EXPECT_EQ(kwFormat(c.format, dtBoolean, Variant(c.value)), c.expected) << UTF8Encode(c.format) << c.value;
   // Without a format, or when the value is not a Boolean variant: the value's own text.
-  EXPECT_EQ(kwFormat(u"", dtBoolean, Variant(true)), VarToStr(Variant(true)));
+  EXPECT_EQ(kwFormat(u"", dtBoolean, Variant(true)), u"True");
+  EXPECT_EQ(kwFormat(u"", dtBoolean, Variant(false)), u"False");
   EXPECT_EQ(kwFormat(u"Yes;No", dtBoolean, Variant(1)), u"1");
 }
 
