@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "core/kwTypes.h"
+#include "core/kwUtilsFormat.h"
 #include "core/kwUnits.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwLanguage.h"
@@ -18,3 +19,4 @@
 #include "printing/kwFontTables.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwWinEmbedFont.h"
+#include "core/kwDisplayFormat.h"

@@ -1,7 +1,9 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
+#include "core/kwDisplayFormat.h"
 #include "core/kwEnum.h"
 #include "core/kwLanguage.h"
 #include "core/kwUtilsLanguage.h"
+#include "core/kwUtilsFormat.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 
@@ -20,6 +22,8 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwUtilsLanguage", InitializeKwUtilsLanguage, FinalizeKwUtilsLanguage},
     {"kwLanguage", nullptr, FinalizeKwLanguage},
     {"kwSSLUtils", nullptr, FinalizeKwSSLUtils},
+    {"kwUtilsFormat", InitializeKwUtilsFormat, nullptr},
+    {"kwDisplayFormat", InitializeKwDisplayFormat, FinalizeKwDisplayFormat},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
