@@ -11,3 +11,6 @@
 #include "core/kwUtilsNaming.h"
 #include "core/kwCollectionBase.h"
 #include "core/kwEnum.h"
+#include "core/kwRTTI.h"
+#include "core/kwRTTIClasses.h"
+#include "core/kwUtilsDates.h"
