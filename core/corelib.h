@@ -14,3 +14,4 @@
 #include "core/kwRTTI.h"
 #include "core/kwRTTIClasses.h"
 #include "core/kwUtilsDates.h"
+#include "core/kwUtilsRTL.h"

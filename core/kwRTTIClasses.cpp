@@ -202,9 +202,13 @@ bool TvqRTTI::SetPublishedPropValue(TObject* aObject, PPropInfo aPropInfo, const
     case daBoolean:
       SetOrdProp(aObject, aPropInfo, Read<Byte>(aValue));
       break;
-    case daClass:
-      SetObjectProp(aObject, aPropInfo, Read<TObject*>(aValue));
+    case daClass: {
+      // An object of another class than the property's is refused, nothing changes.
+      TObject* object = Read<TObject*>(aValue);
+      if (object && aPropInfo->PropClass && !object->InheritsFrom(aPropInfo->PropClass)) return false;
+      SetObjectProp(aObject, aPropInfo, object);
       break;
+    }
     case daSingle:
       SetFloatProp(aObject, aPropInfo, Read<Single>(aValue));
       break;

@@ -204,6 +204,10 @@ TEST(kwRTTI, ValuesTravelByWidth) {
   TObject* partner = host;
   ASSERT_TRUE(RTTI()->SetPropValue(host, u"Partner", &partner));
   EXPECT_EQ(host->Partner, host);
+  TOwned<TObject> stranger(NewObject<TObject>());
+  TObject* wrongClass = stranger.get();
+  EXPECT_FALSE(RTTI()->SetPropValue(host, u"Partner", &wrongClass));
+  EXPECT_EQ(host->Partner, host);
   TObject* got = nullptr;
   RTTI()->GetPropValue(host, u"Owner", &got);
   EXPECT_EQ(got, owner.get());
