@@ -4,3 +4,4 @@
 #include "platform/platform.h"
 #include "core/kwTypes.h"
 #include "core/kwEnum.h"
+#include "core/kwUtilsText.h"
