@@ -205,6 +205,7 @@ TEST(Variant, Arithmetic) {
       {"currency + float", Cur(10000) + Variant(0.5), varCurrency, Cur(15000)},
       {"date + int", date + Variant(1), varDate, VarFromDateTime(34763)},
       {"date - date", date - date, varDate, VarFromDateTime(0)},
+      {"date - date text", date - Variant(u"3/3/1995"), varDate, VarFromDateTime(1)},
       {"empty + int", Variant() + Variant(5), varInteger, 5},
       {"empty + text", Variant() + Variant(u"a"), varUString, u"a"},
       {"empty + empty", Variant() + Variant(), varInteger, 0},
