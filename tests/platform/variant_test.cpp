@@ -60,6 +60,14 @@ TEST(Variant, TypeCodesOfConstructedValues) {
   }
 }
 
+// Variant arithmetic applies to Variant operands only: other types' operators stay their own.
+template <class T>
+concept AddsInt = requires(T x) {
+  x + 1;
+};
+static_assert(!AddsInt<Currency>);
+static_assert(AddsInt<Variant>);
+
 TEST(Variant, CopiesAreIndependent) {
   Variant a = u"abc";
   Variant b = a;
