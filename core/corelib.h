@@ -15,3 +15,4 @@
 #include "core/kwRTTIClasses.h"
 #include "core/kwUtilsDates.h"
 #include "core/kwUtilsRTL.h"
+#include "core/kwUtilsText.h"
