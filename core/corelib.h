@@ -3,6 +3,10 @@
 
 #include "platform/platform.h"
 #include "core/kwTypes.h"
+#include "core/kwUtilsFormat.h"
+#include "core/kwUnits.h"
+#include "core/kwUtilsLanguage.h"
+#include "core/kwLanguage.h"
 #include "core/kwCollectionComponents.h"
 #include "core/kwCharacter.h"
 #include "core/kwMath.h"
@@ -16,3 +20,4 @@
 #include "core/kwUtilsDates.h"
 #include "core/kwUtilsRTL.h"
 #include "core/kwUtilsText.h"
+#include "core/kwDisplayFormat.h"
