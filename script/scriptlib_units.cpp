@@ -1,0 +1,24 @@
+// scriptlib's units in start-up order; they shut down in reverse when the library unloads.
+#include "platform/base/units.h"
+#include "script/vqLngInf.h"
+#include "script/vqParser.h"
+
+namespace quillary {
+
+// From the generated source of resources/scriptlib.txt.
+void InitializeStringTable_scriptlib();
+void FinalizeStringTable_scriptlib();
+
+namespace {
+
+const TUnitEntry kScriptlibUnits[] = {
+    {"vqResourceStrings", InitializeStringTable_scriptlib, FinalizeStringTable_scriptlib},
+    {"vqTypes", nullptr, nullptr},
+    {"vqLngInf", InitializeVqLngInf, FinalizeVqLngInf},
+    {"vqParser", InitializeVqParser, FinalizeVqParser},
+};
+
+QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)
+
+}  // namespace
+}  // namespace quillary

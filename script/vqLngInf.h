@@ -1,0 +1,93 @@
+// Language-information lists: name lists whose entries describe elements of the Talvo language for
+// the code editor's toolbox, and the reserved-word list that the tokenizer asks whether a word or
+// symbol is reserved (and which the compiler asks for the text of a token kind).
+#pragma once
+
+#include "platform/base/object.h"
+#include "platform/base/sync.h"
+#include "platform/base/typeinfo.h"
+#include "platform/classes/stringlist.h"
+#include "script/vqTypes.h"
+
+namespace quillary {
+
+QUILLARY_ENUM(TvqLangKind, vqlkFunction, vqlkStatement, vqlkDataType, vqlkOperator, vqlkEnumeratedType,
+              vqlkReservedWord, vqlkConst);
+
+struct TvqLangInfoRec {
+  TvqLangKind LangKind = vqlkFunction;
+  String Category;     // the toolbox group
+  String Name;         // the key of the list entry
+  String Description;  // one line of description or syntax
+  String EditorText;   // what the code editor inserts
+  TClass ClassType = nullptr;
+  Integer TypeData = 0;  // kind-specific; for reserved words the token kind's ordinal
+  Integer TypeData2 = 0;
+};
+using PTvqLangInfoRec = TvqLangInfoRec*;
+
+// The holder of a record in an entry's object slot of a TvqLangInfoList.
+class TvqLangInfoObject : public TObject {
+  QUILLARY_CLASS(TvqLangInfoObject, TObject)
+ public:
+  TvqLangInfoRec Info;
+};
+
+// A case-insensitive name list of language elements. In this class every entry added with
+// AddLangInfo owns a record in its object slot; descendants may keep other things in the slots (and
+// must then empty the list before this class's destruction) and build the record in GetLangInfo.
+class TvqLangInfoList : public TStringList {
+  QUILLARY_CLASS(TvqLangInfoList, TStringList)
+ public:
+  TvqLangInfoList() = default;
+  // Frees the record of every entry that has one.
+  ~TvqLangInfoList() override;
+
+  // Appends an entry named aName with a new record; the other fields are zero or nil.
+  void AddLangInfo(TvqLangKind aLangKind, const String& aCategory, const String& aName,
+                   const String& aDescription, const String& aEditorText);
+  // A copy of the record of entry aIndex (an empty record when the entry has none); an index out of
+  // range raises the list error.
+  virtual TvqLangInfoRec GetLangInfo(Integer aIndex) const;
+  // Removes the first entry of that name (case ignored) and frees its record; nothing when absent.
+  void RemoveLangInfo(const String& aName);
+  // Fills aLangInfoRec from the first entry of that name (case ignored); False, and aLangInfoRec
+  // untouched, when there is none.
+  bool GetLangInfoForName(const String& aName, TvqLangInfoRec& aLangInfoRec) const;
+
+ protected:
+  Integer FirstIndexOfName(const String& aName) const;
+};
+
+// The 48 reserved words and symbols, sorted, each with its token kind in the entry's object slot.
+// The class operations work on the process-wide list that scriptlib builds at start-up; other
+// instances (copies for the code editor) belong to whoever makes them.
+class TvqReservedWordInfoList : public TvqLangInfoList {
+  QUILLARY_CLASS(TvqReservedWordInfoList, TvqLangInfoList)
+ public:
+  TvqReservedWordInfoList();
+  ~TvqReservedWordInfoList() override;
+
+  TvqLangInfoRec GetLangInfo(Integer aIndex) const override;
+
+  static void Lock();
+  static void UnLock();
+  // The kind of a reserved word or symbol (case ignored); ttUnknown and False when it is none.
+  static bool IsReservedWord(const String& aWord, TvqTokenType& aTokenType);
+  // The text of a token kind; empty and False when the kind has no reserved text.
+  static bool IsReservedWordTokenType(TvqTokenType aTokenType, String& aWord);
+
+ protected:
+  // Only ASCII letters fold: a word that differs from a reserved word by anything else (an accent,
+  // a full-width form) is not that word.
+  int CompareStrings(const String& S1, const String& S2) const override;
+
+ private:
+  static TvqTokenType KindOf(const TObject* aSlot);
+};
+
+// Unit start-up and shut-down: the shared lock and reserved-word list.
+void InitializeVqLngInf();
+void FinalizeVqLngInf();
+
+}  // namespace quillary
