@@ -1,5 +1,6 @@
 #include "script/vqParser.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -470,13 +471,15 @@ TvqToken* TvqParser::NewToken(TStream& aSource, Char aChar, TvqCharacterType aCh
 }
 
 void TvqParser::AdvancePosition(const TvqToken& aToken, Int64 aConsumed) {
+  const String& text = aToken.AsString();
   if (FLineNo == aToken.LineStart()) {
-    FCharPos += static_cast<Integer>(aConsumed);
+    // Line feeds take no column, here as in the white space between tokens; only a comment can
+    // hold one.
+    FCharPos += static_cast<Integer>(aConsumed - std::count(text.begin(), text.end(), kLF));
     return;
   }
   // The token spans lines: the column continues from the characters after its last carriage
-  // return, line feeds not counted, as in the white space between tokens.
-  const String& text = aToken.AsString();
+  // return, line feeds not counted.
   std::size_t cr = text.rfind(kCR);
   Integer column = 0;
   for (std::size_t i = cr == String::npos ? 0 : cr + 1; i < text.size(); ++i)

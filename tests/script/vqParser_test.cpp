@@ -76,6 +76,7 @@ TEST(VqParser, SourcesToTokens) {
       {u"1.", "Number 1. 1:0"},
       {u"1.5E3-2", "Number 1.5E3 1:0 | Minus - 1:5 | Number 2 1:6"},
       {u"1E5", "Number 1 1:0 | Identifier E5 1:1"},
+      {u"1.5ex", "Number 1.5e 1:0 | Identifier x 1:4"},
       {u"007", "Number 007 1:0"},
       {u"2147483647", "Number 2147483647 1:0"},
       // Unreadable literals: an error token for the first character, then reading goes on after it.
@@ -94,6 +95,7 @@ TEST(VqParser, SourcesToTokens) {
       {u"{a\r\nbc} x", "Identifier x 2:4"},
       {u"a // note\r\nb", "Identifier a 1:0 | Identifier b 2:0"},
       {u"a\nb\n c", "Identifier a 1:0 | Identifier b 1:1 | Identifier c 1:3"},
+      {u"{a\nb} x", "Identifier x 1:5"},
       {u"a\rb", "Identifier a 1:0 | Identifier b 2:0"},
       {u"x\u3000y", "Identifier x 1:0 | Identifier y 1:2"},
       // Names with letters of any script; digits of any script inside them.
