@@ -186,7 +186,7 @@ bool TvqReservedWordInfoList::IsReservedWordTokenType(TvqTokenType aTokenType, S
 
 void InitializeVqLngInf() {
   gReservedWordLock = new TCriticalSection;
-  gReservedWords = new TvqReservedWordInfoList;
+  gReservedWords = NewObject<TvqReservedWordInfoList>();
 }
 
 void FinalizeVqLngInf() {

@@ -55,6 +55,7 @@ TEST(VqParser, SourcesToTokens) {
       {u"<> >= <= .. := ><",
        "Ne <> 1:0 | Ge >= 1:3 | Le <= 1:6 | DotDot .. 1:9 | ColonEqual := 1:12 | Gt > 1:15 | "
        "Lt < 1:16"},
+      {u"x: Integer", "Identifier x 1:0 | Colon : 1:1 | Type Integer 1:3"},
       {u"(*x*)", "LParen ( 1:0 | Star * 1:1 | Identifier x 1:2 | Star * 1:3 | RParen ) 1:4"},
       {u"AND as Begin CASE const DIV do DownTo else END for Function if IN is mod NOT of or PROCEDURE repeat "
        u"then To until VAR while xOR",
@@ -84,6 +85,8 @@ TEST(VqParser, SourcesToTokens) {
       {u"x 'ab\r\n y", "Identifier x 1:0 | Unknown ' 1:2 | Identifier ab 1:3 | Identifier y 2:1", "' 1:2"},
       {u"'ab", "Unknown ' 1:0 | Identifier ab 1:1", "' 1:0"},
       {u"'a''", "Unknown ' 1:0 | Identifier a 1:1 | String  1:2", "' 1:0"},
+      // A digit of another script may stand inside a name but begins no number.
+      {u"\uFF11", "Unknown \uFF11 1:0", "\uFF11 1:0"},
       {u"1.2.3", "Unknown 1 1:0 | Period . 1:1 | Number 2.3 1:2", "1 1:0"},
       {u"1.5E+", "Unknown 1 1:0 | Period . 1:1 | Number 5 1:2 | Identifier E 1:3 | Plus + 1:4", "1 1:0"},
       // Characters that begin no token are not syntax errors of the tokenizer.
