@@ -165,6 +165,8 @@ class TvqParser : public TObject {
   QUILLARY_CLASS(TvqParser, TObject)
  public:
   TvqParser() = default;
+  TvqParser(const TvqParser&) = delete;
+  TvqParser& operator=(const TvqParser&) = delete;
   ~TvqParser() override;
 
   // Discards the previous tokens and reads aSource. Bad text never raises: unreadable literals
