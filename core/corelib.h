@@ -20,3 +20,4 @@
 #include "printing/kwSSLUtils.h"
 #include "printing/kwWinEmbedFont.h"
 #include "core/kwDisplayFormat.h"
+#include "core/kwUtilsText.h"
