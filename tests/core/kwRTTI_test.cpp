@@ -135,6 +135,13 @@ TEST(kwRTTI, ConstructorRecordAndMemberList) {
   EXPECT_EQ(rec.Params->GetParam(1)->ParamClassType, &TvqTestHost::StaticClass());
   EXPECT_EQ(rec.Params->GetParam(2)->Name, u"Result");
   rec.Params->Free();
+  // A type class that answers no parameter list for the name still gives Class and Result.
+  TvqRTTI::Class()->ConstructorToRec(u"Make", &TvqTestHost::StaticClass(), rec);
+  ASSERT_NE(rec.Params, nullptr);
+  ASSERT_EQ(rec.Params->ParamCount(), 2);
+  EXPECT_EQ(rec.Params->GetParam(0)->Name, u"Class");
+  EXPECT_EQ(rec.Params->GetParam(1)->Name, u"Result");
+  rec.Params->Free();
 
   TvqPropList list;
   RTTI()->GetPropList(&TvqTestHost::StaticClass(), &list);
