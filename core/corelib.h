@@ -11,3 +11,7 @@
 #include "core/kwUtilsNaming.h"
 #include "core/kwCollectionBase.h"
 #include "core/kwEnum.h"
+#include "core/kwComm.h"
+#include "core/kwMulticast.h"
+#include "core/kwDsIntf.h"
+#include "core/kwDesignEventHub.h"

@@ -29,3 +29,5 @@
 #include "platform/text/numbers.h"
 #include "platform/text/currency.h"
 #include "platform/text/math.h"
+#include "platform/classes/input_types.h"
+#include "platform/classes/datamodules.h"
