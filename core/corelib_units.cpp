@@ -6,6 +6,7 @@
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsFormat.h"
 #include "core/kwDsIntf.h"
+#include "core/kwComm.h"
 #include "platform/base/units.h"
 
 namespace quillary {
@@ -26,6 +27,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwUtilsFormat", InitializeKwUtilsFormat, nullptr},
     {"kwDisplayFormat", InitializeKwDisplayFormat, FinalizeKwDisplayFormat},
     {"kwDsIntf", InitializeKwDsIntf, FinalizeKwDsIntf},
+    {"kwComm", InitializeKwComm, FinalizeKwComm},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

@@ -6,6 +6,7 @@
 #include "core/kwDesignEventHub.h"
 #include "core/kwDsIntf.h"
 #include "core/kwUtilsNaming.h"
+#include "core/kwUtilsText.h"
 #include "platform/base/strings.h"
 #include "platform/classes/datamodules.h"
 #include "platform/text/numbers.h"
@@ -343,7 +344,7 @@ TkwCommunicator* TkwCommunicator::FindUserObjectInComponent(const String& aUserN
   if (!aComponent) return nullptr;
   for (Integer i = 0; i < aComponent->ComponentCount(); ++i) {
     TComponent* c = aComponent->Components(i);
-    if (Is<TkwCommunicator>(c) && SameText(static_cast<TkwCommunicator*>(c)->UserName(), aUserName))
+    if (Is<TkwCommunicator>(c) && kwEqual(static_cast<TkwCommunicator*>(c)->UserName(), aUserName))
       return static_cast<TkwCommunicator*>(c);
   }
   return nullptr;
@@ -394,7 +395,8 @@ void TkwCommunicator::SetName(const String& aNewName) {
 
 void TkwCommunicator::Loaded() {
   TComponent::Loaded();
-  if (IsPublishedProp(&ClassType(), u"UserName") && FUserName.empty()) SetUserName(GetDefaultUserName());
+  if (FUserName.empty() && TvqRTTI::Class()->IsValidPropName(&ClassType(), u"UserName"))
+    SetUserName(GetDefaultUserName());
 }
 
 void TkwCommunicator::ChangeOwner(TComponent* aNewOwner) {
@@ -467,6 +469,40 @@ void TkwCommunicatorPickList::AddComponent(TComponent* aComponent) {
 TkwCommunicator* TkwCommunicatorPickList::GetComponentForName(const String& aName) const {
   Integer index = IndexOf(aName);
   return index >= 0 ? static_cast<TkwCommunicator*>(Objects(index)) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Type class
+
+bool TvqTkwCommunicatorRTTI::GetPropRec(TClass aClass, const String& aPropName, TvqPropRec& aPropRec) const {
+  if (!kwEqual(aPropName, u"UserName")) return TvqTComponentRTTI::GetPropRec(aClass, aPropName, aPropRec);
+  PropToRec(aPropName, daString, false, aPropRec);
+  return true;
+}
+
+bool TvqTkwCommunicatorRTTI::GetPropValue(TObject* aObject, const String& aPropName, void* aValue) const {
+  if (Is<TkwCommunicator>(aObject) && aValue && kwEqual(aPropName, u"UserName")) {
+    *static_cast<String*>(aValue) = static_cast<TkwCommunicator*>(aObject)->UserName();
+    return true;
+  }
+  return TvqTComponentRTTI::GetPropValue(aObject, aPropName, aValue);
+}
+
+bool TvqTkwCommunicatorRTTI::SetPropValue(TObject* aObject, const String& aPropName,
+                                          const void* aValue) const {
+  if (Is<TkwCommunicator>(aObject) && aValue && kwEqual(aPropName, u"UserName")) {
+    static_cast<TkwCommunicator*>(aObject)->SetUserName(*static_cast<const String*>(aValue));
+    return true;
+  }
+  return TvqTComponentRTTI::SetPropValue(aObject, aPropName, aValue);
+}
+
+void InitializeKwComm() {
+  vqRegisterRTTI(TvqTkwCommunicatorRTTI::Class());
+}
+
+void FinalizeKwComm() {
+  vqUnRegisterRTTI(TvqTkwCommunicatorRTTI::Class());
 }
 
 }  // namespace quillary

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/kwRTTIClasses.h"
 #include "core/kwTypes.h"
 #include "platform/base/interface.h"
 #include "platform/base/method.h"
@@ -204,5 +205,19 @@ class TkwCommunicatorPickList : public TStringList {
   TkwFormDesigner* FFormDesigner = nullptr;
   TkwCommunicatorClass FComponentClass;
 };
+
+// Exposes UserName to scripts.
+class TvqTkwCommunicatorRTTI : public TvqTComponentRTTI {
+  QUILLARY_RTTI_CLASS(TvqTkwCommunicatorRTTI, TvqTComponentRTTI)
+  TClass RefClass() const override { return &TkwCommunicator::StaticClass(); }
+  bool GetPropRec(TClass aClass, const String& aPropName, TvqPropRec& aPropRec) const override;
+  // aValue points to a String.
+  bool GetPropValue(TObject* aObject, const String& aPropName, void* aValue) const override;
+  // aValue points to a String. Answers True for UserName also when the name was refused.
+  bool SetPropValue(TObject* aObject, const String& aPropName, const void* aValue) const override;
+};
+
+void InitializeKwComm();
+void FinalizeKwComm();
 
 }  // namespace quillary

@@ -604,3 +604,31 @@ TEST_F(Communicator, PickListOffersCommunicatorsOfOneClass) {
 
 }  // namespace
 }  // namespace quillary
+
+namespace quillary {
+namespace {
+
+TEST_F(Communicator, TypeClassExposesUserName) {
+  TvqRTTIClass rtti = TvqRTTIClassRegistry::GetRTTIClass(&TkwLabel::StaticClass());
+  ASSERT_EQ(rtti, TvqTkwCommunicatorRTTI::Class());
+  TvqPropRec rec;
+  ASSERT_TRUE(rtti->GetPropRec(&TkwLabel::StaticClass(), u"username", rec));
+  EXPECT_EQ(rec.DataType, daString);
+  EXPECT_FALSE(rec.IsReadOnly);
+  EXPECT_TRUE(rtti->GetPropRec(&TkwLabel::StaticClass(), u"Owner", rec));  // inherited members stay
+
+  Label(u"kwLabel1", u"Taken1");
+  TkwLabel* label = Label(u"kwLabel2", u"Mine");
+  String value;
+  ASSERT_TRUE(rtti->GetPropValue(label, u"USERNAME", &value));
+  EXPECT_EQ(value, u"Mine");
+  const String wanted = u"Total";
+  EXPECT_TRUE(rtti->SetPropValue(label, u"UserName", &wanted));
+  EXPECT_EQ(label->UserName(), u"Total");
+  const String taken = u"Taken1";
+  EXPECT_TRUE(rtti->SetPropValue(label, u"UserName", &taken));  // refused, still True
+  EXPECT_EQ(label->UserName(), u"Total");
+}
+
+}  // namespace
+}  // namespace quillary
