@@ -208,7 +208,24 @@ class TLateSender : public TkwCommunicator {
   ~TLateSender() override = default;
 };
 
+// Announces a property change when told of a removal, before its hub field is cleared.
+class TEarlyNotice : public TkwCommunicator {
+  QUILLARY_CLASS(TEarlyNotice, TkwCommunicator)
+ public:
+  using TkwCommunicator::TkwCommunicator;
+  void Notify(TkwCommunicator* aCommunicator, TkwOperationType aOperation) override {
+    BeforePropertyChange(u"Hub");
+    AfterPropertyChange();
+    TkwCommunicator::Notify(aCommunicator, aOperation);
+  }
+
+ protected:
+  ~TEarlyNotice() override = default;
+};
+
 TEST_F(DesignEventHub, NothingFiresWhileTheHubIsDestroyed) {
+  TOwned<TEarlyNotice> early(NewObject<TEarlyNotice>(nullptr));
+  early->SetDesignEventHub(hub.get());
   auto* sender = NewObject<TLateSender>(hub.get());
   sender->Hub = hub.get();
   sender->SetDesignEventHub(hub.get());
