@@ -1,6 +1,7 @@
 #include "core/kwMulticast.h"
 
 #include <atomic>
+#include <unordered_set>
 
 namespace quillary {
 
@@ -71,19 +72,19 @@ TMethod TkwMethodPointerList::GetMethodForIndex(Integer aIndex) const {
 
 void TkwMethodPointerList::CallHandlers(TObject* Sender, TObject* aParameters) {
   if (!FInnerList || FInnerList->Count() == 0) return;
-  struct TSnap {
-    TkwMethodPointer* Entry;
-    std::uint64_t Serial;
-  };
-  std::vector<TSnap> snap;
-  snap.reserve(static_cast<size_t>(FInnerList->Count()));
-  for (Integer i = 0; i < FInnerList->Count(); ++i) snap.push_back(TSnap{Entry(i), Entry(i)->Serial()});
+  // The walk follows the live list in its order: a handler added during the walk is called in the
+  // same walk, one removed before its turn is not, and removing one never skips the next. Entries
+  // are told apart by serial, so each is called at most once even when another takes its address.
+  std::unordered_set<std::uint64_t> called;
   TWalkScope walk(this);
-  for (const TSnap& s : snap) {
-    if (walk.Dead()) return;
-    // The entry may have been freed: compare addresses first, then the serial of the live entry.
-    if (!FInnerList || FInnerList->IndexOf(s.Entry) < 0 || s.Entry->Serial() != s.Serial) continue;
-    kwMulticast::TkwNotifyEvent::FromTMethod(s.Entry->GetTMethod())(Sender, aParameters);
+  for (;;) {
+    if (walk.Dead() || !FInnerList) return;
+    TkwMethodPointer* next = nullptr;
+    for (Integer i = 0; i < FInnerList->Count() && !next; ++i)
+      if (!called.count(Entry(i)->Serial())) next = Entry(i);
+    if (!next) return;
+    called.insert(next->Serial());
+    kwMulticast::TkwNotifyEvent::FromTMethod(next->GetTMethod())(Sender, aParameters);
   }
 }
 

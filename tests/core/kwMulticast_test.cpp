@@ -130,11 +130,11 @@ TEST_F(Multicast, ChangesDuringTheWalk) {
   event->AddNotify(Handle(c.get()));
   a->Action = [&] {
     event->RemoveNotify(Handle(a.get()));  // removing itself does not skip b
-    event->AddNotify(Handle(late.get()));  // a newcomer waits for the next call
+    event->AddNotify(Handle(late.get()));  // a newcomer is called in the same walk
   };
   b->Action = [&] { event->RemoveNotify(Handle(c.get())); };  // removed before its turn: not called
   event->Notify(nullptr, nullptr);
-  EXPECT_EQ(log, (std::vector<String>{u"a", u"b"}));
+  EXPECT_EQ(log, (std::vector<String>{u"a", u"b", u"late"}));
   log.clear();
   event->Notify(nullptr, nullptr);
   EXPECT_EQ(log, (std::vector<String>{u"b", u"late"}));
