@@ -153,7 +153,11 @@ void TObjectList::Notify(Pointer Item, TListNotification Action) {
 // ---- TInterfaceList
 
 TInterfaceList::~TInterfaceList() {
-  Clear();
+  try {
+    Clear();
+  } catch (...) {
+    // Destructors never throw; every reference has been released by now.
+  }
 }
 
 void TInterfaceList::CheckIndex(Integer aIndex) const {
@@ -201,8 +205,17 @@ Integer TInterfaceList::IndexOf(IInterface* aItem) const {
 void TInterfaceList::Clear() {
   std::vector<IInterface*> items;
   items.swap(FList);
-  for (IInterface* item : items)
-    if (item) item->_Release();
+  // A release that fails (an item whose destruction raises) does not keep the others.
+  std::exception_ptr firstError;
+  for (IInterface* item : items) {
+    if (!item) continue;
+    try {
+      item->_Release();
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+    }
+  }
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 void TInterfaceList::Exchange(Integer aIndex1, Integer aIndex2) {

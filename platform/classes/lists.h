@@ -133,6 +133,8 @@ class TInterfaceList : public TObject {
   // nullptr when absent.
   IInterface* Extract(IInterface* aItem);
   Integer IndexOf(IInterface* aItem) const;
+  // Releases every entry; when one release fails, the others still run and the first error is
+  // raised afterwards.
   void Clear();
   void Exchange(Integer aIndex1, Integer aIndex2);
   IInterface* First() const;

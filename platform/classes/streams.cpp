@@ -123,6 +123,9 @@ void TMemoryStream::SetSize(Int64 aNewSize) {
 
 Int64 TMemoryStream::Write(const void* aBuffer, Int64 aCount) {
   if (aCount <= 0 || FPosition < 0) return 0;
+  // A position sought far past the end must not wrap the end of the write around.
+  if (aCount > std::numeric_limits<Int64>::max() - FPosition)
+    throw EStreamError(String(SysConst::SMemoryStreamError));
   Int64 end = FPosition + aCount;
   if (end > FSize) {
     if (end > FCapacity) SetCapacity(std::max<Int64>({end, FCapacity + FCapacity / 2, 256}));

@@ -204,6 +204,31 @@ TEST(InterfaceListTest, ReleaseThatReentersTheListSeesItConsistent) {
   EXPECT_EQ(item.seenCount, -1);
 }
 
+TEST(InterfaceListTest, ReleaseThatFailsLeavesNoReferenceHeld) {
+  // The last reference of an item whose destruction raises.
+  struct TFailingRelease : public TCounted {
+    Integer _Release() override {
+      --refs;
+      throw EInvalidOperation(String(u"cannot free"));
+    }
+  } failing;
+  TCounted a, b;
+  {
+    TInterfaceList list;
+    list.Add(&a);
+    list.Add(&failing);
+    list.Add(&b);
+    EXPECT_THROW(list.Clear(), EInvalidOperation);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(a.refs, 0);
+    EXPECT_EQ(b.refs, 0);
+    list.Add(&a);
+    list.Add(&failing);
+  }  // destruction swallows the failure and still releases a
+  EXPECT_EQ(a.refs, 0);
+  EXPECT_EQ(failing.refs, 0);
+}
+
 TEST(ClassListTest, HoldsClassReferences) {
   TClassList list;
   list.Add(&TObject::StaticClass());
