@@ -224,5 +224,23 @@ TEST_F(KwEnumRegistry, IndexNeverPointsPastTheRegistryAfterUnregistering) {
   EXPECT_EQ(vqEnumTypes()->Count(), count - 2);
 }
 
+TEST(KwEnumStartUp, ShutDownTakesEveryLineAndTheIndexWithTheRegistry) {
+  String type;
+  Integer ord = -1;
+  ASSERT_TRUE(vqIsEnumValue(u"ntRoot", type, ord));  // builds the value-name index
+  FinalizeKwEnum();
+  // A registry used after shut-down starts empty: the line left behind went with the old one,
+  // and no value of a former type is found.
+  EXPECT_EQ(vqEnumTypes()->Count(), 0);
+  EXPECT_FALSE(vqIsEnumValue(u"ntRoot", type, ord));
+  EXPECT_FALSE(vqIsEnumValue(u"dtString", type, ord));
+  EXPECT_EQ(vqEnumTypeInfo(u"TkwOutlineNodeType"), nullptr);
+
+  InitializeKwEnum();
+  EXPECT_EQ(vqEnumTypes()->Count(), 44);
+  EXPECT_TRUE(vqIsEnumValue(u"ntRoot", type, ord));
+  EXPECT_EQ(type, u"TkwOutlineNodeType");
+}
+
 }  // namespace
 }  // namespace quillary
