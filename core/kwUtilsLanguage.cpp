@@ -57,8 +57,10 @@ String TkwResourceManager::LoadStr(Integer aIdent) {
 
 bool TkwResourceManager::SetLanguage(const String& aLanguageName, const String& aLanguageExt) {
   if (aLanguageExt == FLanguageExt && FResourceFilesLoaded) {
-    FLanguageName = aLanguageName;
-    return FLanguageExt == kDefaultLanguageExt || FResModuleCount > 0;
+    // Nothing to load; a refusal keeps the name as well.
+    const bool result = FLanguageExt == kDefaultLanguageExt || FResModuleCount > 0;
+    if (result) FLanguageName = aLanguageName;
+    return result;
   }
   // The new language's modules are loaded beside the current ones, so that a language with no
   // modules at all leaves the current one, texts included, in place.

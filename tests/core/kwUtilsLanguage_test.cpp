@@ -99,6 +99,11 @@ TEST_F(KwResourceManager, FailedSwitchKeepsTheCurrentLanguage) {
   EXPECT_EQ(kwLoadStr(16), u"von");
   // Asking again for the language in place answers as before.
   EXPECT_TRUE(Manager()->SetLanguage(u"German (Germany)", u"deu"));
+
+  // The same extension with no module left is refused too, and keeps the name.
+  TkwResourceManager::UnregisterFileName(u"texts");
+  EXPECT_FALSE(Manager()->SetLanguage(u"Deutsch", u"deu"));
+  EXPECT_EQ(Manager()->LanguageName(), u"German (Germany)");
 }
 
 TEST_F(KwResourceManager, NamesRegisterOnceAndLoadAtOnce) {
