@@ -96,6 +96,8 @@ TEST(KwEnumLookup, ValueNamesOfRegisteredTypes) {
   const Case cases[] = {
       {u"dtString", true, u"TkwDataType", 10},
       {u"DTSTRING", true, u"TkwDataType", 10},
+      {u"\uFF44\uFF54String", true, u"TkwDataType", 10},  // full-width letters match the registry's way
+      {u"dt\u00ADString", true, u"TkwDataType", 10},      // and so does an ignorable soft hyphen
       {u"utInches", true, u"TkwUnitType", 1},
       {u"true", true, u"Boolean", 1},
       {u"bsClear", true, u"TBrushStyle", 1},
