@@ -51,7 +51,8 @@ class TList : public TObject {
   void Move(Integer aCurIndex, Integer aNewIndex);
   Pointer First() const;
   Pointer Last() const;
-  // Sorts with aCompare; items that compare equal may change their order.
+  // Sorts with aCompare; items that compare equal keep their order. An inconsistent aCompare
+  // gives some order of the same items.
   void Sort(TListSortCompare aCompare);
   // Removes every nullptr entry.
   void Pack();
