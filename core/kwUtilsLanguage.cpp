@@ -1,5 +1,6 @@
 #include "core/kwUtilsLanguage.h"
 
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -151,6 +152,8 @@ TkwResourceManager* kwResourceManager() {
 }
 
 String kwLoadStr(Integer aIdent) {
+  // An id whose string id would not fit 32 bits names no text.
+  if (aIdent > std::numeric_limits<Integer>::max() - kStringIdBase) return String();
   TkwResourceManager* manager = kwResourceManager();
   return manager ? manager->LoadStr(aIdent + kStringIdBase) : String();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
@@ -56,8 +57,9 @@ TEST_F(KwResourceManager, BuiltInTextsAnswerByDefault) {
   EXPECT_EQ(kwLoadStr(16), u"of");
   EXPECT_EQ(kwLoadStr(18), u"Page");
   EXPECT_EQ(kwLoadStr(1095), u"No printers are installed.");
-  EXPECT_EQ(Manager()->LoadStr(43018), u"Page");  // kwLoadStr adds 43000
-  EXPECT_EQ(kwLoadStr(-43000 + 1), u"");          // nothing holds id 1
+  EXPECT_EQ(Manager()->LoadStr(43018), u"Page");                   // kwLoadStr adds 43000
+  EXPECT_EQ(kwLoadStr(-43000 + 1), u"");                           // nothing holds id 1
+  EXPECT_EQ(kwLoadStr(std::numeric_limits<Integer>::max()), u"");  // no string id that far
 }
 
 TEST_F(KwResourceManager, LanguageModulesOverrideAndFallThrough) {
