@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "core/corelib.h"
 #include "font_fixtures.h"
@@ -269,6 +270,10 @@ TEST(FontTables, ReadTheDejaVuFont) {
   EXPECT_EQ(table.TableData().Size(), 0);
   EXPECT_EQ(kwSwapShort(0x1234), 0x3412);
 }
+
+// The holder owns its stream; a copy would free it twice.
+static_assert(!std::is_copy_constructible_v<TkwFontTableData> &&
+              !std::is_copy_assignable_v<TkwFontTableData>);
 
 TEST(FontTables, RemoveNull) {
   AnsiString text("\0D\0e\0j\0a", 9);
