@@ -1,6 +1,7 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
 #include "core/kwDisplayFormat.h"
 #include "core/kwEnum.h"
+#include "core/kwRTTIClasses.h"
 #include "core/kwLanguage.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsFormat.h"
@@ -18,6 +19,7 @@ namespace {
 const TUnitEntry kCorelibUnits[] = {
     {"kwTypes", nullptr, nullptr},
     {"kwEnum", InitializeKwEnum, FinalizeKwEnum},
+    {"kwRTTI", InitializeKwRTTI, FinalizeKwRTTI},
     {"kwResourceStrings", InitializeStringTable_corelib, FinalizeStringTable_corelib},
     {"kwUtilsLanguage", InitializeKwUtilsLanguage, FinalizeKwUtilsLanguage},
     {"kwLanguage", nullptr, FinalizeKwLanguage},

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
@@ -385,8 +386,10 @@ Variant BinaryOp(Op op, const Variant& a, const Variant& b) {
       [[fallthrough]];
     case Kind::Float:
     case Kind::Date: {
+      // With a date, a text operand is read as a date and time.
       const TVarType t = kind == Kind::Date ? varDate : varDouble;
-      const double x = ToDouble(a, t), y = ToDouble(b, t);
+      const double x = kind == Kind::Date ? ToDate(a) : ToDouble(a, t);
+      const double y = kind == Kind::Date ? ToDate(b) : ToDouble(b, t);
       double r;
       switch (op) {
         case Op::Add:

@@ -116,6 +116,21 @@ class Variant {
   String AsString() const;
   TDateTime AsDateTime() const;
 
+  // The operators are found only for Variant operands, so that no other type's arithmetic turns
+  // into variant arithmetic by conversion.
+  friend Variant operator+(const Variant& a, const Variant& b);
+  friend Variant operator-(const Variant& a, const Variant& b);
+  friend Variant operator*(const Variant& a, const Variant& b);
+  friend Variant operator/(const Variant& a, const Variant& b);
+  friend Variant operator%(const Variant& a, const Variant& b);  // mod
+  friend Variant operator&(const Variant& a, const Variant& b);  // and
+  friend Variant operator|(const Variant& a, const Variant& b);  // or
+  friend Variant operator^(const Variant& a, const Variant& b);  // xor
+  friend Variant operator-(const Variant& a);
+  friend Variant operator!(const Variant& a);  // not: logical for Booleans, bitwise for integers
+  friend Variant& operator+=(Variant& a, const Variant& b) { return a = a + b; }
+  friend Variant& operator-=(Variant& a, const Variant& b) { return a = a - b; }
+
   friend bool operator==(const Variant& a, const Variant& b);
   friend bool operator<(const Variant& a, const Variant& b);
   friend bool operator>(const Variant& a, const Variant& b) { return b < a; }
@@ -135,23 +150,7 @@ class Variant {
 Variant Null();
 Variant Unassigned();
 
-Variant operator+(const Variant& a, const Variant& b);
-Variant operator-(const Variant& a, const Variant& b);
-Variant operator*(const Variant& a, const Variant& b);
-Variant operator/(const Variant& a, const Variant& b);
-Variant operator%(const Variant& a, const Variant& b);  // mod
-Variant operator&(const Variant& a, const Variant& b);  // and
-Variant operator|(const Variant& a, const Variant& b);  // or
-Variant operator^(const Variant& a, const Variant& b);  // xor
-Variant operator-(const Variant& a);
-Variant operator!(const Variant& a);                    // not: logical for Booleans, bitwise for integers
 Variant VarIntDiv(const Variant& a, const Variant& b);  // div
-inline Variant& operator+=(Variant& a, const Variant& b) {
-  return a = a + b;
-}
-inline Variant& operator-=(Variant& a, const Variant& b) {
-  return a = a - b;
-}
 
 inline TVarType VarType(const Variant& v) {
   return v.VarType();

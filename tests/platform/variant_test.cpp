@@ -60,6 +60,14 @@ TEST(Variant, TypeCodesOfConstructedValues) {
   }
 }
 
+// Variant arithmetic applies to Variant operands only: other types' operators stay their own.
+template <class T>
+concept AddsInt = requires(T x) {
+  x + 1;
+};
+static_assert(!AddsInt<Currency>);
+static_assert(AddsInt<Variant>);
+
 TEST(Variant, CopiesAreIndependent) {
   Variant a = u"abc";
   Variant b = a;
@@ -205,6 +213,7 @@ TEST(Variant, Arithmetic) {
       {"currency + float", Cur(10000) + Variant(0.5), varCurrency, Cur(15000)},
       {"date + int", date + Variant(1), varDate, VarFromDateTime(34763)},
       {"date - date", date - date, varDate, VarFromDateTime(0)},
+      {"date - date text", date - Variant(u"3/3/1995"), varDate, VarFromDateTime(1)},
       {"empty + int", Variant() + Variant(5), varInteger, 5},
       {"empty + text", Variant() + Variant(u"a"), varUString, u"a"},
       {"empty + empty", Variant() + Variant(), varInteger, 0},
