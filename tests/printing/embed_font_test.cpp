@@ -105,8 +105,11 @@ TEST(FontSubset, KeepsTheRequestedCharactersAtTheirGlyphIds) {
   // No other glyph keeps an outline: nothing reachable only through substitutions comes along.
   std::set<Cardinal> wantedGlyphs{0};
   for (Cardinal c : wanted) wantedGlyphs.insert(original.Glyph(c));
-  for (Integer g = 0; g < glyphs; ++g)
-    if (!wantedGlyphs.count(Cardinal(g))) EXPECT_LE(face.Points(Cardinal(g)), 0) << g;
+  for (Integer g = 0; g < glyphs; ++g) {
+    if (!wantedGlyphs.count(Cardinal(g))) {
+      EXPECT_LE(face.Points(Cardinal(g)), 0) << g;
+    }
+  }
 }
 
 TEST(FontSubset, GlyphListModeKeepsTheListedGlyphs) {
