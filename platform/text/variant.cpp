@@ -181,12 +181,12 @@ double ToDouble(const Variant& v, TVarType aTo) {
   }
 }
 
-constexpr double kCurrencyLimit = 922337203685477.5807;
-
 Currency DoubleAsCurrency(double d, TVarType aFrom) {
   if (!std::isfinite(d)) CastError(aFrom, varCurrency);
-  if (std::fabs(d) > kCurrencyLimit) RangeError(aFrom, varCurrency);
-  return DoubleToCurrency(d);
+  // The limits themselves are no doubles: the nearest ones lie just outside the range.
+  Currency c;
+  if (!TryFloatToCurr(d, c)) RangeError(aFrom, varCurrency);
+  return c;
 }
 
 Currency ToCurrency(const Variant& v) {

@@ -102,6 +102,7 @@ TEST(Variant, ConversionsToNumbers) {
   EXPECT_EQ(Variant(1.23456).AsCurrency(), Currency::FromRaw(12346));
   EXPECT_EQ(Variant(u"12.5").AsCurrency(), Currency::FromRaw(125000));
   EXPECT_EQ(Variant(7).AsCurrency(), Currency::FromRaw(70000));
+  EXPECT_EQ(Variant(922337203685477.5).AsCurrency(), Currency::FromRaw(9223372036854775000));
   EXPECT_EQ(Variant(UInt64(UINT64_MAX)).AsUInt64(), UINT64_MAX);
 }
 
@@ -136,6 +137,16 @@ TEST(Variant, FailedConversionsRaise) {
       {[] { Variant(1e20).AsCurrency(); },
        u"EVariantOverflowError: Range check error while converting variant of type (Double) into type "
        u"(Currency)"},
+      // The doubles nearest to the currency limits lie just outside them.
+      {[] { Variant(922337203685477.625).AsCurrency(); },
+       u"EVariantOverflowError: Range check error while converting variant of type (Double) into type "
+       u"(Currency)"},
+      {[] { VarAsType(-922337203685477.625, varCurrency); },
+       u"EVariantOverflowError: Range check error while converting variant of type (Double) into type "
+       u"(Currency)"},
+      {[] { Variant(u"922337203685477.62").AsCurrency(); },
+       u"EVariantOverflowError: Range check error while converting variant of type (UnicodeString) into "
+       u"type (Currency)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.f), c.error);
 }
