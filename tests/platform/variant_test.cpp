@@ -297,6 +297,12 @@ TEST(Variant, Comparisons) {
       {true, false, vrGreaterThan, false, false, true},
       {u"True", true, vrEqual, true, false, false},
       {Cur(15000), 1.5, vrEqual, true, false, false},
+      // Values past the currency range compare with currency all the same.
+      {Cur(10000), Int64(1) << 60, vrLessThan, false, true, false},
+      {UInt64(UINT64_MAX), Cur(INT64_MAX), vrGreaterThan, false, false, true},
+      {Cur(10000), u"1e20", vrLessThan, false, true, false},
+      {Cur(15000), u"1.5", vrEqual, true, false, false},
+      {Int64(922337203685477), Cur(9223372036854770000), vrEqual, true, false, false},
       {VarFromDateTime(34762), u"3/4/1995", vrEqual, true, false, false},
       {Null(), Null(), vrEqual, true, false, false},
       {Null(), 5, vrNotEqual, false, true, false},
