@@ -25,4 +25,7 @@
 #include "core/kwUtilsDates.h"
 #include "core/kwUtilsRTL.h"
 #include "core/kwUtilsText.h"
-#include "core/kwDisplayFormat.h"
+#include "core/kwComm.h"
+#include "core/kwMulticast.h"
+#include "core/kwDsIntf.h"
+#include "core/kwDesignEventHub.h"
