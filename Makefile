@@ -1,7 +1,7 @@
 # Front door: `make test` sets up a fresh Debian machine, builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: test build bench deps clean format
+.PHONY: test build bench example deps clean format
 
 deps:
 	./scripts/install-deps
@@ -15,6 +15,9 @@ test: deps
 build: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
+
+example: build
+	./build/release/bin/enum_lookup
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS=OFF

@@ -5,6 +5,8 @@
 #include "core/kwLanguage.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsFormat.h"
+#include "core/kwDsIntf.h"
+#include "core/kwComm.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 
@@ -26,6 +28,8 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwSSLUtils", nullptr, FinalizeKwSSLUtils},
     {"kwUtilsFormat", InitializeKwUtilsFormat, nullptr},
     {"kwDisplayFormat", InitializeKwDisplayFormat, FinalizeKwDisplayFormat},
+    {"kwDsIntf", InitializeKwDsIntf, FinalizeKwDsIntf},
+    {"kwComm", InitializeKwComm, FinalizeKwComm},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

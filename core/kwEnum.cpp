@@ -13,9 +13,10 @@
 namespace quillary {
 namespace {
 
-// One value name of a registered type and the registry line of that type.
+// One value name of a registered type, its ordinal and the registry line of that type.
 struct TValueIndexEntry {
   String Name;
+  Integer Ord;
   Integer TypeIndex;
 };
 using TValueIndex = std::vector<TValueIndexEntry>;
@@ -42,7 +43,8 @@ const TValueIndex& ValueIndex() {
     TStringList* types = vqEnumTypes();
     for (Integer i = 0; i < types->Count(); ++i)
       if (PTypeInfo info = EntryTypeInfo(i))
-        for (const String& name : info->Names) index->push_back({name, i});
+        for (size_t k = 0; k < info->Names.size(); ++k)
+          index->push_back({info->Names[k], info->MinValue + static_cast<Integer>(k), i});
     gValueIndex = index.release();
   }
   return *gValueIndex;
@@ -94,7 +96,9 @@ bool vqIsEnumValue(const String& aValueName, String& aEnumTypeName, Integer& aOr
     // A line removed behind the registry's back (through vqEnumTypes) answers nothing.
     if (entry.TypeIndex >= types->Count()) return false;
     aEnumTypeName = types->Strings(entry.TypeIndex);
-    aOrd = kwGetEnumValue(EntryTypeInfo(entry.TypeIndex), aValueName);
+    // The ordinal of the name that matched: the locale-aware match also takes names that a plain
+    // case fold would not (full-width letters, ignorable characters).
+    aOrd = entry.Ord;
     return true;
   }
   return false;

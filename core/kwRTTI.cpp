@@ -202,7 +202,9 @@ namespace {
 class TvqBlockHolder : public TObject {
   QUILLARY_CLASS(TvqBlockHolder, TObject)
  public:
-  TvqBlockHolder(Pointer aBlock, TvqPropList::TBlockFreeProc aFree) : FBlock(aBlock), FFree(aFree) {}
+  TvqBlockHolder(const TvqPropList* aList, Pointer aBlock, TvqPropList::TBlockFreeProc aFree)
+      : FList(aList), FBlock(aBlock), FFree(aFree) {}
+  const TvqPropList* FList;  // the list that owns the block
   Pointer FBlock;
   TvqPropList::TBlockFreeProc FFree;
 
@@ -211,6 +213,15 @@ class TvqBlockHolder : public TObject {
     if (FBlock && FFree) FFree(FBlock);
   }
 };
+
+bool IsBlockOf(const TObject* aObject, const TvqPropList* aList) {
+  return Is<TvqBlockHolder>(aObject) && static_cast<const TvqBlockHolder*>(aObject)->FList == aList;
+}
+
+// What a line of aList may carry: anything but another list's block.
+TObject* Admit(const TvqPropList* aList, TObject* aObject) {
+  return Is<TvqBlockHolder>(aObject) && !IsBlockOf(aObject, aList) ? nullptr : aObject;
+}
 
 }  // namespace
 
@@ -228,20 +239,34 @@ void TvqPropList::RemoveProp(const String& aPropName) {
 
 void TvqPropList::ReleaseBlock(Integer aIndex) {
   TObject* o = Objects(aIndex);
-  if (Is<TvqBlockHolder>(o)) {
-    PutObject(aIndex, nullptr);
+  if (IsBlockOf(o, this)) {
+    TStringList::PutObject(aIndex, nullptr);
     o->Free();
   }
 }
 
 void TvqPropList::AttachBlock(Integer aIndex, Pointer aBlock, TBlockFreeProc aFree) {
   ReleaseBlock(aIndex);
-  if (aBlock) PutObject(aIndex, NewObject<TvqBlockHolder>(aBlock, aFree));
+  if (aBlock) TStringList::PutObject(aIndex, NewObject<TvqBlockHolder>(this, aBlock, aFree));
 }
 
 Pointer TvqPropList::Block(Integer aIndex) const {
   TObject* o = Objects(aIndex);
-  return Is<TvqBlockHolder>(o) ? static_cast<TvqBlockHolder*>(o)->FBlock : nullptr;
+  return IsBlockOf(o, this) ? static_cast<TvqBlockHolder*>(o)->FBlock : nullptr;
+}
+
+Integer TvqPropList::AddObject(const String& S, TObject* aObject) {
+  return TStringList::AddObject(S, Admit(this, aObject));
+}
+
+void TvqPropList::InsertObject(Integer aIndex, const String& S, TObject* aObject) {
+  TStringList::InsertObject(aIndex, S, Admit(this, aObject));
+}
+
+void TvqPropList::PutObject(Integer aIndex, TObject* aObject) {
+  aObject = Admit(this, aObject);
+  if (aObject != Objects(aIndex)) ReleaseBlock(aIndex);
+  TStringList::PutObject(aIndex, aObject);
 }
 
 void TvqPropList::Clear() {

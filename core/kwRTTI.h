@@ -113,6 +113,14 @@ class TvqPropList : public TStringList {
 
   void Clear() override;
   void Delete(Integer aIndex) override;
+  // A block of another list is not taken over (the line gets none), so copying lines between
+  // lists never frees a block twice.
+  Integer AddObject(const String& S, TObject* aObject) override;
+  void InsertObject(Integer aIndex, const String& S, TObject* aObject) override;
+
+ protected:
+  // Putting another object on a line releases the block it carried.
+  void PutObject(Integer aIndex, TObject* aObject) override;
 
  private:
   void ReleaseBlock(Integer aIndex);

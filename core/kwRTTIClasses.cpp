@@ -49,6 +49,12 @@ void Write(void* aBuffer, T aValue) {
   std::memcpy(aBuffer, &aValue, sizeof(T));
 }
 
+// Whether parameter aIndex exists and carries values of aDataType, so that its storage may be read
+// into, or written from, a buffer of that type.
+bool ParamIs(const TvqParamList* aParams, Integer aIndex, TvqDataType aDataType) {
+  return aParams && aIndex < aParams->Count() && aParams->GetParam(aIndex)->DataType == aDataType;
+}
+
 void FreeParams(TvqPropRec& aPropRec) {
   if (aPropRec.Params) {
     aPropRec.Params->Free();
@@ -132,6 +138,8 @@ bool TvqRTTI::SetPropValue(TObject* aObject, const String& aPropName, const void
 }
 
 bool TvqRTTI::GetPublishedPropValue(TObject* aObject, PPropInfo aPropInfo, void* aValue) const {
+  // The property must be one of the object's own class or of an ancestor.
+  if (!aObject || !aPropInfo || !aValue || !aObject->InheritsFrom(aPropInfo->DeclaringClass)) return false;
   switch (PropInfoToDataType(aPropInfo)) {
     case daInteger:
       Write<Integer>(aValue, static_cast<Integer>(GetOrdProp(aObject, aPropInfo)));
@@ -192,6 +200,7 @@ bool TvqRTTI::GetPublishedPropValue(TObject* aObject, PPropInfo aPropInfo, void*
 }
 
 bool TvqRTTI::SetPublishedPropValue(TObject* aObject, PPropInfo aPropInfo, const void* aValue) const {
+  if (!aObject || !aPropInfo || !aValue || !aObject->InheritsFrom(aPropInfo->DeclaringClass)) return false;
   switch (PropInfoToDataType(aPropInfo)) {
     case daInteger:
       SetOrdProp(aObject, aPropInfo, Read<Integer>(aValue));
@@ -486,7 +495,7 @@ TvqParamList* TvqTObjectRTTI::GetParams(const String& aMethodName) const {
 bool TvqTObjectRTTI::CallMethod(TObject* aObject, const String& aMethodName, TvqParamList* aParams,
                                 bool aGet) const {
   if (SameText(aMethodName, u"Create")) {
-    if (!aParams || aParams->Count() < 2) return false;
+    if (!ParamIs(aParams, 1, daClass)) return false;
     TClass cls = aParams->GetParam(0)->ParamClassType;
     if (!cls) return false;
     TObject* created = cls->Create();
@@ -498,7 +507,7 @@ bool TvqTObjectRTTI::CallMethod(TObject* aObject, const String& aMethodName, Tvq
     return true;
   }
   if (SameText(aMethodName, u"ClassName")) {
-    if (!aObject || !aParams || aParams->Count() < 1) return false;
+    if (!aObject || !ParamIs(aParams, 0, daString)) return false;
     String name = aObject->ClassName();
     aParams->SetParamValue(0, &name);
     return true;
@@ -535,7 +544,7 @@ bool TvqTPersistentRTTI::CallMethod(TObject* aObject, const String& aMethodName,
   if (!SameText(aMethodName, u"Assign"))
     return TvqTObjectRTTI::CallMethod(aObject, aMethodName, aParams, aGet);
   // Objects from scripts are checked before use: a target or source that is no persistent is refused.
-  if (!Is<TPersistent>(aObject) || !aParams || aParams->Count() < 1) return false;
+  if (!Is<TPersistent>(aObject) || !ParamIs(aParams, 0, daClass)) return false;
   TObject* source = nullptr;
   aParams->GetParamValue(0, &source);
   if (source && !Is<TPersistent>(source)) return false;
@@ -575,7 +584,7 @@ bool TvqTComponentRTTI::CallMethod(TObject* aObject, const String& aMethodName, 
                                    bool aGet) const {
   if (!SameText(aMethodName, u"Create"))
     return TvqTPersistentRTTI::CallMethod(aObject, aMethodName, aParams, aGet);
-  if (!aParams || aParams->Count() < 3) return false;
+  if (!ParamIs(aParams, 0, daClass) || !ParamIs(aParams, 2, daClass)) return false;
   TObject* owner = nullptr;
   aParams->GetParamValue(0, &owner);
   // An owner that is no component, or a class that is no component class, is refused.

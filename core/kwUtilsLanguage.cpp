@@ -1,5 +1,6 @@
 #include "core/kwUtilsLanguage.h"
 
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +58,10 @@ String TkwResourceManager::LoadStr(Integer aIdent) {
 
 bool TkwResourceManager::SetLanguage(const String& aLanguageName, const String& aLanguageExt) {
   if (aLanguageExt == FLanguageExt && FResourceFilesLoaded) {
-    FLanguageName = aLanguageName;
-    return FLanguageExt == kDefaultLanguageExt || FResModuleCount > 0;
+    // Nothing to load; a refusal keeps the name as well.
+    const bool result = FLanguageExt == kDefaultLanguageExt || FResModuleCount > 0;
+    if (result) FLanguageName = aLanguageName;
+    return result;
   }
   // The new language's modules are loaded beside the current ones, so that a language with no
   // modules at all leaves the current one, texts included, in place.
@@ -149,6 +152,8 @@ TkwResourceManager* kwResourceManager() {
 }
 
 String kwLoadStr(Integer aIdent) {
+  // An id whose string id would not fit 32 bits names no text.
+  if (aIdent > std::numeric_limits<Integer>::max() - kStringIdBase) return String();
   TkwResourceManager* manager = kwResourceManager();
   return manager ? manager->LoadStr(aIdent + kStringIdBase) : String();
 }

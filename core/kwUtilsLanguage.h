@@ -38,7 +38,7 @@ class TkwResourceManager : public TObject {
   const String& LanguageExt() const { return FLanguageExt; }
   const String& LanguageName() const { return FLanguageName; }
 
-  // A nil class is ignored, as is one that is no resource manager (EInvalidCast). Otherwise the
+  // A nil class is ignored; a class that is no resource manager raises EInvalidCast. Otherwise the
   // current instance is freed; the next kwResourceManager creates one of aResourceManagerClass,
   // with the default language and no modules.
   static void RegisterResourceManagerClass(TkwResourceManagerClass aResourceManagerClass);

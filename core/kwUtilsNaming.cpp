@@ -1,5 +1,6 @@
 #include "core/kwUtilsNaming.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/kwCharacter.h"
@@ -20,7 +21,11 @@ bool ExtractNumber(const String& aPrefix, const TComponent* aComponent, Integer&
   if (name.size() < aPrefix.size()) return false;
   std::u16string_view head(name.data(), aPrefix.size());
   if (aExact ? head != aPrefix : UpperCase(head) != UpperCase(aPrefix)) return false;
-  aNumber = StrToIntDef(std::u16string_view(name).substr(aPrefix.size()), 0);
+  // Decimal digits only: the number parser also reads hexadecimal (Labelx1F is no Label31).
+  std::u16string_view rest = std::u16string_view(name).substr(aPrefix.size());
+  bool decimal =
+      !rest.empty() && std::all_of(rest.begin(), rest.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+  aNumber = decimal ? StrToIntDef(rest, 0) : 0;
   return aNumber > 0;
 }
 

@@ -57,7 +57,8 @@ String kwCapitalize(std::u16string_view aText) {
 
 String kwStripUnderscores(std::u16string_view aText) {
   String r(aText);
-  for (size_t i = 0; i + 1 < r.size(); ++i) {
+  // The first character stays as it is, so a leading underscore is kept.
+  for (size_t i = 1; i + 1 < r.size(); ++i) {
     if (r[i] == u'_') {
       r[i] = u' ';
       r[i + 1] = AsciiUpper(r[i + 1]);

@@ -26,7 +26,8 @@ bool kwEqual(std::u16string_view a, std::u16string_view b);
 // rules), after lower-casing the whole text when aLowerCaseFirst is set.
 String kwCapitalize(std::u16string_view aText, bool aLowerCaseFirst);
 String kwCapitalize(std::u16string_view aText);
-// Every underscore but a final one becomes a blank and upper-cases (ASCII) the character after it.
+// Every underscore but a final or a leading one becomes a blank and upper-cases (ASCII) the
+// character after it.
 String kwStripUnderscores(std::u16string_view aText);
 
 // ---- lists and fields ----

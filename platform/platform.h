@@ -35,3 +35,5 @@
 #include "platform/os/system_language.h"
 #include "platform/classes/published.h"
 #include "platform/classes/component.h"
+#include "platform/classes/input_types.h"
+#include "platform/classes/datamodules.h"

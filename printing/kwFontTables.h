@@ -92,6 +92,9 @@ class TkwFontTableData : public TObject {
  public:
   TkwFontTableData();
   ~TkwFontTableData() override;
+  // The holder owns its stream: it is not copied.
+  TkwFontTableData(const TkwFontTableData&) = delete;
+  TkwFontTableData& operator=(const TkwFontTableData&) = delete;
 
   const TT_TABLE_DIRECTORY& TableDir() const { return FTableDir; }
   void SetTableDir(const TT_TABLE_DIRECTORY& aValue) { FTableDir = aValue; }

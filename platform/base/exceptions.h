@@ -86,6 +86,7 @@ QUILLARY_EXCEPTION(EPropertyError, Exception);
 QUILLARY_EXCEPTION(EPropertyConvertError, Exception);
 QUILLARY_EXCEPTION(EEncodingError, Exception);
 QUILLARY_EXCEPTION(EThread, Exception);
+QUILLARY_EXCEPTION(EIntfCastError, Exception);
 
 // The platform's texts for the errors the base layer raises.
 namespace SysConst {
@@ -115,6 +116,7 @@ inline constexpr const Char* SInvalidOp = u"Invalid floating point operation";
 inline constexpr const Char* SZeroDivide = u"Floating point division by zero";
 inline constexpr const Char* SOverflow = u"Floating point overflow";
 inline constexpr const Char* SRangeError = u"Range check error";
+inline constexpr const Char* SIntfCastError = u"Interface not supported";
 }  // namespace SysConst
 
 }  // namespace quillary

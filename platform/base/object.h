@@ -154,11 +154,12 @@ struct FreeDeleter {
 template <class T>
 using TOwned = std::unique_ptr<T, FreeDeleter>;
 
+// An object whose AfterConstruction fails is released again before the failure goes on.
 template <class T, class... Args>
 TOwned<T> MakeOwned(Args&&... args) {
-  T* p = new T(std::forward<Args>(args)...);
+  TOwned<T> p(new T(std::forward<Args>(args)...));
   p->AfterConstruction();
-  return TOwned<T>(p);
+  return p;
 }
 
 namespace detail {

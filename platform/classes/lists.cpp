@@ -126,9 +126,22 @@ Pointer TList::Last() const {
 
 void TList::Sort(TListSortCompare aCompare) {
   if (!aCompare || FList.size() < 2) return;
-  // A merge sort stays within bounds even when aCompare is not a consistent order.
-  std::stable_sort(FList.begin(), FList.end(),
-                   [aCompare](Pointer a, Pointer b) { return aCompare(a, b) < 0; });
+  // A bottom-up merge sort of our own: the library's sorts may run past the ends when aCompare
+  // is not a consistent order, this one only ever reads inside the runs it merges. Each pass
+  // writes a whole permutation, so a failing aCompare loses no item.
+  const size_t n = FList.size();
+  std::vector<Pointer> merged(n);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n);
+      const size_t hi = std::min(lo + 2 * width, n);
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) merged[k++] = aCompare(FList[j], FList[i]) < 0 ? FList[j++] : FList[i++];
+      while (i < mid) merged[k++] = FList[i++];
+      while (j < hi) merged[k++] = FList[j++];
+    }
+    FList.swap(merged);
+  }
 }
 
 void TList::Pack() {
@@ -153,7 +166,11 @@ void TObjectList::Notify(Pointer Item, TListNotification Action) {
 // ---- TInterfaceList
 
 TInterfaceList::~TInterfaceList() {
-  Clear();
+  try {
+    Clear();
+  } catch (...) {
+    // Destructors never throw; every reference has been released by now.
+  }
 }
 
 void TInterfaceList::CheckIndex(Integer aIndex) const {
@@ -201,8 +218,17 @@ Integer TInterfaceList::IndexOf(IInterface* aItem) const {
 void TInterfaceList::Clear() {
   std::vector<IInterface*> items;
   items.swap(FList);
-  for (IInterface* item : items)
-    if (item) item->_Release();
+  // A release that fails (an item whose destruction raises) does not keep the others.
+  std::exception_ptr firstError;
+  for (IInterface* item : items) {
+    if (!item) continue;
+    try {
+      item->_Release();
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+    }
+  }
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 void TInterfaceList::Exchange(Integer aIndex1, Integer aIndex2) {

@@ -51,7 +51,8 @@ class TList : public TObject {
   void Move(Integer aCurIndex, Integer aNewIndex);
   Pointer First() const;
   Pointer Last() const;
-  // Sorts with aCompare; items that compare equal may change their order.
+  // Sorts with aCompare; items that compare equal keep their order. An inconsistent aCompare
+  // gives some order of the same items.
   void Sort(TListSortCompare aCompare);
   // Removes every nullptr entry.
   void Pack();
@@ -133,6 +134,8 @@ class TInterfaceList : public TObject {
   // nullptr when absent.
   IInterface* Extract(IInterface* aItem);
   Integer IndexOf(IInterface* aItem) const;
+  // Releases every entry; when one release fails, the others still run and the first error is
+  // raised afterwards.
   void Clear();
   void Exchange(Integer aIndex1, Integer aIndex2);
   IInterface* First() const;

@@ -77,11 +77,16 @@ Int64 TCustomMemoryStream::Read(void* aBuffer, Int64 aCount) {
 Int64 TCustomMemoryStream::Write(const void*, Int64) { return 0; }
 
 Int64 TCustomMemoryStream::Seek(Int64 aOffset, TSeekOrigin aOrigin) {
+  Int64 base = 0;
   switch (aOrigin) {
-    case TSeekOrigin::soBeginning: FPosition = aOffset; break;
-    case TSeekOrigin::soCurrent: FPosition += aOffset; break;
-    case TSeekOrigin::soEnd: FPosition = FSize + aOffset; break;
+    case TSeekOrigin::soBeginning: base = 0; break;
+    case TSeekOrigin::soCurrent: base = FPosition; break;
+    case TSeekOrigin::soEnd: base = FSize; break;
   }
+  // A position beyond 64 bits fails like a failed file seek and leaves the position alone.
+  Int64 position;
+  if (__builtin_add_overflow(base, aOffset, &position)) return -1;
+  FPosition = position;
   return FPosition;
 }
 
@@ -123,6 +128,9 @@ void TMemoryStream::SetSize(Int64 aNewSize) {
 
 Int64 TMemoryStream::Write(const void* aBuffer, Int64 aCount) {
   if (aCount <= 0 || FPosition < 0) return 0;
+  // A position sought far past the end must not wrap the end of the write around.
+  if (aCount > std::numeric_limits<Int64>::max() - FPosition)
+    throw EStreamError(String(SysConst::SMemoryStreamError));
   Int64 end = FPosition + aCount;
   if (end > FSize) {
     if (end > FCapacity) SetCapacity(std::max<Int64>({end, FCapacity + FCapacity / 2, 256}));

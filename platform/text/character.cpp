@@ -78,8 +78,11 @@ bool InRange(UC c, UC first, UC last) {
   return c >= first && c <= last;
 }
 
-Char SingleUnit(const String& converted, Char original) {
-  return converted.size() == 1 ? converted[0] : original;
+// The locale's mapping when it is one code unit; otherwise the character's own simple mapping
+// (the capital I with dot lower-cases to "i", the sharp s stays as it is).
+Char SingleUnit(const String& converted, UChar32 simple) {
+  if (converted.size() == 1) return converted[0];
+  return simple <= 0xFFFF ? static_cast<Char>(simple) : Char(0);
 }
 
 }  // namespace
@@ -135,13 +138,15 @@ bool TCharacter::IsControl(Char c) {
 Char TCharacter::ToUpper(Char c) {
   if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c;
   if (IsSurrogate(c)) return c;
-  return SingleUnit(AnsiUpperCase(std::u16string_view(&c, 1)), c);
+  Char r = SingleUnit(AnsiUpperCase(std::u16string_view(&c, 1)), u_toupper(c));
+  return r ? r : c;
 }
 
 Char TCharacter::ToLower(Char c) {
   if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<Char>(c + 32) : c;
   if (IsSurrogate(c)) return c;
-  return SingleUnit(AnsiLowerCase(std::u16string_view(&c, 1)), c);
+  Char r = SingleUnit(AnsiLowerCase(std::u16string_view(&c, 1)), u_tolower(c));
+  return r ? r : c;
 }
 
 String TCharacter::ToUpper(std::u16string_view s) {

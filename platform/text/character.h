@@ -64,8 +64,9 @@ class TCharacter {
   static bool IsHighSurrogate(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
   static bool IsLowSurrogate(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-  // Locale-aware case. A character whose other case is not a single code unit (the sharp s
-  // upper-cased) is answered unchanged; the string forms map such characters in full.
+  // Locale-aware case. A character whose other case is not a single code unit takes its simple
+  // mapping (the capital I with dot lower-cases to "i"; the sharp s upper-cased stays as it is);
+  // the string forms map such characters in full.
   static Char ToUpper(Char c);
   static Char ToLower(Char c);
   static String ToUpper(std::u16string_view s);

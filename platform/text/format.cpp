@@ -1,4 +1,5 @@
 #include "platform/text/format.h"
+#include "platform/text/variant.h"
 
 #include "platform/base/exceptions.h"
 #include "platform/base/object.h"
@@ -117,7 +118,22 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
     if (i >= n) BadFormat(aFormat);
     d.type = aFormat[i++];
     Char lower = (d.type >= u'A' && d.type <= u'Z') ? static_cast<Char>(d.type + 32) : d.type;
-    const TVarRec& a = nextArg();
+    const TVarRec& given = nextArg();
+    // A variant argument takes the form its directive asks for; a failed conversion raises the
+    // variant's cast error.
+    String variantText;
+    TVarRec converted = given;
+    if (given.VType == TVarRec::vtVariant && given.VVariant) {
+      const Variant& v = *given.VVariant;
+      switch (lower) {
+        case u's': variantText = VarToStr(v); converted = TVarRec(variantText); break;
+        case u'd': case u'u': case u'x': converted = TVarRec(v.AsInt64()); break;
+        case u'm': converted = TVarRec(v.AsCurrency()); break;
+        case u'e': case u'f': case u'g': case u'n': converted = TVarRec(v.AsDouble()); break;
+        default: break;
+      }
+    }
+    const TVarRec& a = converted;
     String text;
     switch (lower) {
       case u'd':

@@ -181,12 +181,12 @@ double ToDouble(const Variant& v, TVarType aTo) {
   }
 }
 
-constexpr double kCurrencyLimit = 922337203685477.5807;
-
 Currency DoubleAsCurrency(double d, TVarType aFrom) {
   if (!std::isfinite(d)) CastError(aFrom, varCurrency);
-  if (std::fabs(d) > kCurrencyLimit) RangeError(aFrom, varCurrency);
-  return DoubleToCurrency(d);
+  // The limits themselves are no doubles: the nearest ones lie just outside the range.
+  Currency c;
+  if (!TryFloatToCurr(d, c)) RangeError(aFrom, varCurrency);
+  return c;
 }
 
 Currency ToCurrency(const Variant& v) {
@@ -437,6 +437,24 @@ Order OrderOf(const T& x, const T& y) {
   return Order::Unordered;
 }
 
+// A comparison operand as a currency amount x 10000; false for a text outside the currency range.
+bool ScaledAmount(const Variant& v, Int128& aAmount) {
+  switch (KindOf(v)) {
+    case Kind::Int:
+      aAmount = IntOf(v) * 10000;
+      return true;
+    case Kind::Str: {
+      Currency c;
+      if (!TryStrToCurr(VA::T(v), c)) return false;
+      aAmount = c.Value;
+      return true;
+    }
+    default:
+      aAmount = ToCurrency(v).Value;
+      return true;
+  }
+}
+
 // Both operands non-Null.
 Order Compare(const Variant& a, const Variant& b) {
   if (a.IsEmpty() && b.IsEmpty()) return Order::Equal;
@@ -445,11 +463,14 @@ Order Compare(const Variant& a, const Variant& b) {
   switch (kind) {
     case Kind::Int:
       return OrderOf(ToIntegral(a, varInt64), ToIntegral(b, varInt64));
-    case Kind::Cur:
-      // A float compares as a float, so that a large one raises no currency overflow.
-      if (ka == Kind::Float || kb == Kind::Float)
+    case Kind::Cur: {
+      // Amounts outside the currency range still compare: a float, or a text that is no currency
+      // amount, as floats; an integer exactly, scaled like the amount.
+      Int128 x, y;
+      if (ka == Kind::Float || kb == Kind::Float || !ScaledAmount(a, x) || !ScaledAmount(b, y))
         return OrderOf(ToDouble(a, varDouble), ToDouble(b, varDouble));
-      return OrderOf(ToCurrency(a).Value, ToCurrency(b).Value);
+      return OrderOf(x, y);
+    }
     case Kind::Float:
       return OrderOf(ToDouble(a, varDouble), ToDouble(b, varDouble));
     case Kind::Date:

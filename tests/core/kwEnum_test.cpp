@@ -96,6 +96,8 @@ TEST(KwEnumLookup, ValueNamesOfRegisteredTypes) {
   const Case cases[] = {
       {u"dtString", true, u"TkwDataType", 10},
       {u"DTSTRING", true, u"TkwDataType", 10},
+      {u"\uFF44\uFF54String", true, u"TkwDataType", 10},  // full-width letters match the registry's way
+      {u"dt\u00ADString", true, u"TkwDataType", 10},      // and so does an ignorable soft hyphen
       {u"utInches", true, u"TkwUnitType", 1},
       {u"true", true, u"Boolean", 1},
       {u"bsClear", true, u"TBrushStyle", 1},
@@ -222,6 +224,24 @@ TEST_F(KwEnumRegistry, IndexNeverPointsPastTheRegistryAfterUnregistering) {
   EXPECT_EQ(Lookup(u"etAES"), std::make_pair(String(u"TkwEncryptionType"), 1));
   vqUnRegisterEnum(u"TNoSuchType");
   EXPECT_EQ(vqEnumTypes()->Count(), count - 2);
+}
+
+TEST(KwEnumStartUp, ShutDownTakesEveryLineAndTheIndexWithTheRegistry) {
+  String type;
+  Integer ord = -1;
+  ASSERT_TRUE(vqIsEnumValue(u"ntRoot", type, ord));  // builds the value-name index
+  FinalizeKwEnum();
+  // A registry used after shut-down starts empty: the line left behind went with the old one,
+  // and no value of a former type is found.
+  EXPECT_EQ(vqEnumTypes()->Count(), 0);
+  EXPECT_FALSE(vqIsEnumValue(u"ntRoot", type, ord));
+  EXPECT_FALSE(vqIsEnumValue(u"dtString", type, ord));
+  EXPECT_EQ(vqEnumTypeInfo(u"TkwOutlineNodeType"), nullptr);
+
+  InitializeKwEnum();
+  EXPECT_EQ(vqEnumTypes()->Count(), 44);
+  EXPECT_TRUE(vqIsEnumValue(u"ntRoot", type, ord));
+  EXPECT_EQ(type, u"TkwOutlineNodeType");
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ TEST(kwNaming, PrefixesAndUniqueNames) {
   l3->SetName(u"labelX");
   EXPECT_FALSE(kwExtractNamingNumber(u"label", l3, n));
   EXPECT_EQ(n, 0);
+  // The rest is read as decimal only, never as hexadecimal.
+  for (const char16_t* name : {u"labelx1F", u"label0x10", u"labelX2"}) {
+    l3->SetName(name);
+    n = -5;
+    EXPECT_FALSE(kwExtractNamingNumber(u"label", l3, n)) << UTF8Encode(name);
+    EXPECT_EQ(n, 0);
+  }
 
   // A number two names share is taken once: kwLabel1, kwLabel01 and kwLabel2 leave 3.
   l3->SetName(u"kwLabel01");

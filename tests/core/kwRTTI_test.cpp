@@ -135,6 +135,13 @@ TEST(kwRTTI, ConstructorRecordAndMemberList) {
   EXPECT_EQ(rec.Params->GetParam(1)->ParamClassType, &TvqTestHost::StaticClass());
   EXPECT_EQ(rec.Params->GetParam(2)->Name, u"Result");
   rec.Params->Free();
+  // A type class that answers no parameter list for the name still gives Class and Result.
+  TvqRTTI::Class()->ConstructorToRec(u"Make", &TvqTestHost::StaticClass(), rec);
+  ASSERT_NE(rec.Params, nullptr);
+  ASSERT_EQ(rec.Params->ParamCount(), 2);
+  EXPECT_EQ(rec.Params->GetParam(0)->Name, u"Class");
+  EXPECT_EQ(rec.Params->GetParam(1)->Name, u"Result");
+  rec.Params->Free();
 
   TvqPropList list;
   RTTI()->GetPropList(&TvqTestHost::StaticClass(), &list);
@@ -315,6 +322,104 @@ TEST(kwRTTI, MethodsAndCheckedObjects) {
   EXPECT_FALSE(RTTI()->CallMethod(nullptr, u"Unknown", nullptr, false));
 }
 
+TEST(kwRTTI, MistypedParametersAndForeignPropertiesAreRefused) {
+  TOwned<TComponent> owner(NewObject<TComponent>(nullptr));
+  TOwned<TvqTestPersistent> target(NewObject<TvqTestPersistent>());
+  // Each list names the right member but a parameter of another data type than the member's; the
+  // call must answer False rather than copy a value of the wrong width through the storage.
+  Variant wrong;
+  TObject* ownerRef = owner.get();
+  TOwned<TvqParamList> className(NewObject<TvqParamList>());
+  className->AddParam(u"Result", daVariant, nullptr, String(), false, false);
+  className->SetValuePointer(0, &wrong);
+  EXPECT_FALSE(RTTI()->CallMethod(owner.get(), u"ClassName", className.get(), true));
+  EXPECT_TRUE(VarIsEmpty(wrong));
+
+  TOwned<TvqParamList> create(NewObject<TvqParamList>());
+  create->AddParam(u"Owner", daClass, &TComponent::StaticClass(), String(), false, false);
+  create->AddParam(u"Class", daClass, &TvqTestHost::StaticClass(), String(), false, false);
+  create->AddParam(u"Result", daString, nullptr, String(), false, false);
+  String text;
+  create->SetValuePointer(0, &ownerRef);
+  create->SetValuePointer(2, &text);
+  EXPECT_FALSE(RTTI()->CallMethod(nullptr, u"Create", create.get(), false));
+  EXPECT_EQ(owner->ComponentCount(), 0);
+  TOwned<TvqParamList> plainCreate(NewObject<TvqParamList>());
+  plainCreate->AddParam(u"Class", daClass, &TvqTestPersistent::StaticClass(), String(), false, false);
+  plainCreate->AddParam(u"Result", daString, nullptr, String(), false, false);
+  plainCreate->SetValuePointer(1, &text);
+  EXPECT_FALSE(TvqTObjectRTTI::Class()->CallMethod(nullptr, u"Create", plainCreate.get(), false));
+
+  TOwned<TvqParamList> assign(NewObject<TvqParamList>());
+  assign->AddParam(u"Source", daString, nullptr, String(), false, false);
+  assign->SetValuePointer(0, &text);
+  EXPECT_FALSE(TvqTPersistentRTTI::Class()->CallMethod(target.get(), u"Assign", assign.get(), false));
+
+  // A property of another class is never read or written through this object.
+  PPropInfo count = GetPropInfo(&TvqTestHost::StaticClass(), u"Count");
+  Integer value = 5;
+  EXPECT_FALSE(RTTI()->SetPublishedPropValue(owner.get(), count, &value));
+  EXPECT_FALSE(RTTI()->GetPublishedPropValue(target.get(), count, &value));
+  EXPECT_FALSE(RTTI()->GetPublishedPropValue(nullptr, count, &value));
+  EXPECT_EQ(value, 5);
+}
+
+// A type class that adds unpublished date and time members to its host.
+class TvqTestDatesRTTI : public TvqTComponentRTTI {
+  QUILLARY_RTTI_CLASS(TvqTestDatesRTTI, TvqTComponentRTTI)
+  TClass RefClass() const override { return &TvqTestHost::StaticClass(); }
+  bool GetPropRec(TClass aClass, const String& aPropName, TvqPropRec& aPropRec) const override {
+    if (SameText(aPropName, u"Due"))
+      PropToRec(aPropName, daDate, false, aPropRec);
+    else if (SameText(aPropName, u"At"))
+      PropToRec(aPropName, daTime, false, aPropRec);
+    else
+      return TvqTComponentRTTI::GetPropRec(aClass, aPropName, aPropRec);
+    return true;
+  }
+  bool GetPropValue(TObject* aObject, const String& aPropName, void* aValue) const override {
+    if (TDateTime* field = Field(aObject, aPropName)) {
+      std::memcpy(aValue, field, sizeof(TDateTime));
+      return true;
+    }
+    return TvqTComponentRTTI::GetPropValue(aObject, aPropName, aValue);
+  }
+  bool SetPropValue(TObject* aObject, const String& aPropName, const void* aValue) const override {
+    if (TDateTime* field = Field(aObject, aPropName)) {
+      std::memcpy(field, aValue, sizeof(TDateTime));
+      return true;
+    }
+    return TvqTComponentRTTI::SetPropValue(aObject, aPropName, aValue);
+  }
+
+ private:
+  static TDateTime* Field(TObject* aObject, const String& aPropName) {
+    auto* host = Is<TvqTestHost>(aObject) ? static_cast<TvqTestHost*>(aObject) : nullptr;
+    if (!host) return nullptr;
+    if (SameText(aPropName, u"Due")) return &host->When;
+    if (SameText(aPropName, u"At")) return &host->Amount;
+    return nullptr;
+  }
+};
+
+TEST(kwRTTI, TextsOfMembersThatTypeClassesAdd) {
+  TOwned<TvqTestHost> host(NewObject<TvqTestHost>(nullptr));
+  TvqRTTIClass rtti = TvqTestDatesRTTI::Class();
+  EXPECT_TRUE(rtti->SetPropValueFromString(host.get(), u"Due", u"3/5/2024"));
+  EXPECT_EQ(host->When, EncodeDate(2024, 3, 5));
+  EXPECT_EQ(rtti->GetPropValueAsString(host.get(), u"due"), DateToStr(EncodeDate(2024, 3, 5)));
+  EXPECT_TRUE(rtti->SetPropValueFromString(host.get(), u"At", TimeToStr(0.75)));
+  EXPECT_DOUBLE_EQ(host->Amount, 0.75);
+  EXPECT_EQ(rtti->GetPropValueAsString(host.get(), u"At"), TimeToStr(0.75));
+  // A time has no second attempt through the variant conversion.
+  EXPECT_THROW(rtti->SetPropValueFromString(host.get(), u"At", u"3/5/2024"), EConvertError);
+  EXPECT_TRUE(rtti->IsValidPropName(host.get(), u"DUE"));
+  EXPECT_FALSE(RTTI()->IsValidPropName(host.get(), u"Due"));
+  // The published members stay reachable through the parent type class.
+  EXPECT_TRUE(rtti->SetPropValueFromString(host.get(), u"Count", u"3"));
+  EXPECT_EQ(host->Count, 3);
+}
+
 TEST(kwParamList, IndexesWidthsAndStorage) {
   TOwned<TvqParamList> list(NewObject<TvqParamList>());
   EXPECT_EQ(list->AddParam(u"a", daEnum, nullptr, u"TvqWideKind", false, false), 0);
@@ -433,7 +538,19 @@ TEST(kwPropList, DottedPathsAndBlocks) {
   EXPECT_EQ(list->Count(), 2);
   EXPECT_EQ(list->Strings(1), u"left");
   list->RemoveMethod(u"absent");
+
+  // Copied lines leave the blocks with their list: nothing is freed twice.
+  TvqPropList copy;
+  copy.Assign(*list);
+  copy.AddStrings(*list);
+  EXPECT_EQ(copy.Count(), 4);
+  EXPECT_EQ(copy.Block(0), nullptr);
+  EXPECT_EQ(copy.Objects(0), nullptr);
   delete list;
+  // Another object put on a line releases the line's block.
+  copy.AttachBlock(1, std::malloc(4), std::free);
+  copy.SetObjects(1, nullptr);
+  EXPECT_EQ(copy.Block(1), nullptr);
 }
 
 TEST(kwUtilsDates, StrictThenVariantConversion) {

@@ -43,7 +43,9 @@ TEST_F(NumberCleanUpTest, TolerantParsing) {
   for (const Case& c : cases) {
     double value = -99;
     EXPECT_EQ(kwTryStrToFloat(c.text, value), c.ok) << UTF8Encode(c.text);
-    if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << UTF8Encode(c.text);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(value, c.value) << UTF8Encode(c.text);
+    }
   }
   UseGerman();
   double value = 0;

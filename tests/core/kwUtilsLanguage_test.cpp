@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
@@ -56,8 +57,9 @@ TEST_F(KwResourceManager, BuiltInTextsAnswerByDefault) {
   EXPECT_EQ(kwLoadStr(16), u"of");
   EXPECT_EQ(kwLoadStr(18), u"Page");
   EXPECT_EQ(kwLoadStr(1095), u"No printers are installed.");
-  EXPECT_EQ(Manager()->LoadStr(43018), u"Page");  // kwLoadStr adds 43000
-  EXPECT_EQ(kwLoadStr(-43000 + 1), u"");          // nothing holds id 1
+  EXPECT_EQ(Manager()->LoadStr(43018), u"Page");                   // kwLoadStr adds 43000
+  EXPECT_EQ(kwLoadStr(-43000 + 1), u"");                           // nothing holds id 1
+  EXPECT_EQ(kwLoadStr(std::numeric_limits<Integer>::max()), u"");  // no string id that far
 }
 
 TEST_F(KwResourceManager, LanguageModulesOverrideAndFallThrough) {
@@ -99,6 +101,11 @@ TEST_F(KwResourceManager, FailedSwitchKeepsTheCurrentLanguage) {
   EXPECT_EQ(kwLoadStr(16), u"von");
   // Asking again for the language in place answers as before.
   EXPECT_TRUE(Manager()->SetLanguage(u"German (Germany)", u"deu"));
+
+  // The same extension with no module left is refused too, and keeps the name.
+  TkwResourceManager::UnregisterFileName(u"texts");
+  EXPECT_FALSE(Manager()->SetLanguage(u"Deutsch", u"deu"));
+  EXPECT_EQ(Manager()->LanguageName(), u"German (Germany)");
 }
 
 TEST_F(KwResourceManager, NamesRegisterOnceAndLoadAtOnce) {

@@ -51,9 +51,10 @@ TEST(kwUtilsText, StripUnderscores) {
     const char16_t *text, *result;
   } cases[] = {{u"first_name", u"first Name"},
                {u"a_b_", u"a B_"},
-               {u"_x", u" X"},
+               {u"_x", u"_x"},  // the first character is kept
+               {u"__x", u"_ X"},
                {u"a__b", u"a  B"},
-               {u"_é", u" é"},
+               {u"a_é", u"a é"},
                {u"", u""}};
   for (const auto& c : cases) EXPECT_EQ(kwStripUnderscores(c.text), c.result) << UTF8Encode(c.text);
 }

@@ -92,6 +92,8 @@ TEST(TCharacter, Case) {
   EXPECT_EQ(ToUpper(u'\u00E9'), u'\u00C9');
   EXPECT_EQ(ToLower(u'\u0141'), u'\u0142');
   EXPECT_EQ(ToUpper(u'\u00DF'), u'\u00DF');  // the sharp s has no one-unit capital
+  EXPECT_EQ(ToLower(u'\u0130'), u'i');       // its full lower case is "i" and a combining dot
+  EXPECT_EQ(ToUpper(u'\u0149'), u'\u0149');  // "n" after an apostrophe: no simple capital either
   EXPECT_EQ(ToUpper(u'1'), u'1');
   EXPECT_EQ(ToUpper(Char(0xD835)), Char(0xD835));
   EXPECT_EQ(TCharacter::ToUpper(u"stra\u00DFe"), u"STRASSE");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/text/variant.h"
+
 #include <limits>
 #include <random>
 #include <vector>
@@ -128,6 +130,13 @@ TEST(Format, RandomFormatStringsRunClean) {
     }
   }
   EXPECT_GT(formatted, 100);  // the loop reaches the formatting code, not only the errors
+}
+
+TEST(Format, VariantArgumentsTakeTheDirectivesForm) {
+  Variant text(u"abc"), number(42), fraction(2.5), empty = Null();
+  EXPECT_EQ(Format(u"%s|%d|%.1f|%s|%x", {text, number, fraction, empty, number}), u"abc|42|2.5||2A");
+  EXPECT_EQ(Format(u"%s", {number}), u"42");
+  EXPECT_THROW(Format(u"%d", {text}), EVariantTypeCastError);
 }
 
 }  // namespace

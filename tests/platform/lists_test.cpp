@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -88,6 +89,40 @@ TEST(ListTest, EditingOperations) {
   EXPECT_THROW(list.SetCapacity(1), EListError);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// Compares by the tens digit only, so items with equal keys show whether their order is kept.
+Integer ByTens(Pointer a, Pointer b) {
+  return static_cast<Integer>(reinterpret_cast<intptr_t>(a) / 10 - reinterpret_cast<intptr_t>(b) / 10);
+}
+unsigned gSortSeed = 1;
+Integer Arbitrary(Pointer, Pointer) {
+  gSortSeed = gSortSeed * 1103515245u + 12345u;
+  return static_cast<Integer>((gSortSeed >> 16) % 3) - 1;
+}
+Integer AlwaysLess(Pointer, Pointer) {
+  return -1;
+}
+
+TEST(ListTest, SortIsStableAndSafeWithAnyCompare) {
+  TList list;
+  for (int v : {31, 10, 22, 11, 30, 20, 12, 32, 21}) list.Add(P(v));
+  list.Sort(&ByTens);
+  EXPECT_EQ(Values(list), (std::vector<int>{10, 11, 12, 22, 20, 21, 31, 30, 32}));
+
+  // A compare that is no order at all must still leave the same items, read within bounds.
+  for (TListSortCompare compare : {&Arbitrary, &AlwaysLess}) {
+    TList many;
+    std::vector<int> expected;
+    for (int v = 1; v <= 300; ++v) {
+      many.Add(P(v));
+      expected.push_back(v);
+    }
+    many.Sort(compare);
+    std::vector<int> got = Values(many);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(ObjectListTest, OwningListFreesWhatLeavesItExceptExtracted) {
@@ -202,6 +237,31 @@ TEST(InterfaceListTest, ReleaseThatReentersTheListSeesItConsistent) {
   list.Add(&item);
   list.Clear();
   EXPECT_EQ(item.seenCount, -1);
+}
+
+TEST(InterfaceListTest, ReleaseThatFailsLeavesNoReferenceHeld) {
+  // The last reference of an item whose destruction raises.
+  struct TFailingRelease : public TCounted {
+    Integer _Release() override {
+      --refs;
+      throw EInvalidOperation(String(u"cannot free"));
+    }
+  } failing;
+  TCounted a, b;
+  {
+    TInterfaceList list;
+    list.Add(&a);
+    list.Add(&failing);
+    list.Add(&b);
+    EXPECT_THROW(list.Clear(), EInvalidOperation);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(a.refs, 0);
+    EXPECT_EQ(b.refs, 0);
+    list.Add(&a);
+    list.Add(&failing);
+  }  // destruction swallows the failure and still releases a
+  EXPECT_EQ(a.refs, 0);
+  EXPECT_EQ(failing.refs, 0);
 }
 
 TEST(ClassListTest, HoldsClassReferences) {

@@ -87,6 +87,22 @@ TEST(ObjectModel, FailureWhileDestroyingReachesCallerAfterRelease) {
   EXPECT_THROW(obj->Free(), EInvalidOperation);  // and the sanitizer sees no leak
 }
 
+class TFailingConstruction : public TObject {
+  QUILLARY_CLASS(TFailingConstruction, TObject)
+ public:
+  void AfterConstruction() override { throw EInvalidOperation(String(u"could not insert")); }
+  void BeforeDestruction() override { gLog.push_back("released"); }
+};
+
+TEST(ObjectModel, FailureWhileConstructingReleasesTheObject) {
+  // Every way of creating runs AfterConstruction and releases a failed object through Free.
+  gLog.clear();
+  EXPECT_THROW(MakeOwned<TFailingConstruction>(), EInvalidOperation);
+  EXPECT_THROW(NewObject<TFailingConstruction>(), EInvalidOperation);
+  EXPECT_THROW(TFailingConstruction::StaticClass().Create(), EInvalidOperation);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"released", "released", "released"}));  // and no leak
+}
+
 TEST(ObjectModel, ClassRegistryIsCaseInsensitiveAndRefusesAnotherClassOfTheSameName) {
   RegisterClass(TDog::StaticClass());
   RegisterClass(TDog::StaticClass());  // the same class again is harmless

@@ -102,6 +102,7 @@ TEST(Variant, ConversionsToNumbers) {
   EXPECT_EQ(Variant(1.23456).AsCurrency(), Currency::FromRaw(12346));
   EXPECT_EQ(Variant(u"12.5").AsCurrency(), Currency::FromRaw(125000));
   EXPECT_EQ(Variant(7).AsCurrency(), Currency::FromRaw(70000));
+  EXPECT_EQ(Variant(922337203685477.5).AsCurrency(), Currency::FromRaw(9223372036854775000));
   EXPECT_EQ(Variant(UInt64(UINT64_MAX)).AsUInt64(), UINT64_MAX);
 }
 
@@ -136,6 +137,16 @@ TEST(Variant, FailedConversionsRaise) {
       {[] { Variant(1e20).AsCurrency(); },
        u"EVariantOverflowError: Range check error while converting variant of type (Double) into type "
        u"(Currency)"},
+      // The doubles nearest to the currency limits lie just outside them.
+      {[] { Variant(922337203685477.625).AsCurrency(); },
+       u"EVariantOverflowError: Range check error while converting variant of type (Double) into type "
+       u"(Currency)"},
+      {[] { VarAsType(-922337203685477.625, varCurrency); },
+       u"EVariantOverflowError: Range check error while converting variant of type (Double) into type "
+       u"(Currency)"},
+      {[] { Variant(u"922337203685477.62").AsCurrency(); },
+       u"EVariantOverflowError: Range check error while converting variant of type (UnicodeString) into "
+       u"type (Currency)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.f), c.error);
 }
@@ -286,6 +297,12 @@ TEST(Variant, Comparisons) {
       {true, false, vrGreaterThan, false, false, true},
       {u"True", true, vrEqual, true, false, false},
       {Cur(15000), 1.5, vrEqual, true, false, false},
+      // Values past the currency range compare with currency all the same.
+      {Cur(10000), Int64(1) << 60, vrLessThan, false, true, false},
+      {UInt64(UINT64_MAX), Cur(INT64_MAX), vrGreaterThan, false, false, true},
+      {Cur(10000), u"1e20", vrLessThan, false, true, false},
+      {Cur(15000), u"1.5", vrEqual, true, false, false},
+      {Int64(922337203685477), Cur(9223372036854770000), vrEqual, true, false, false},
       {VarFromDateTime(34762), u"3/4/1995", vrEqual, true, false, false},
       {Null(), Null(), vrEqual, true, false, false},
       {Null(), 5, vrNotEqual, false, true, false},

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "core/corelib.h"
 #include "font_fixtures.h"
@@ -104,8 +105,11 @@ TEST(FontSubset, KeepsTheRequestedCharactersAtTheirGlyphIds) {
   // No other glyph keeps an outline: nothing reachable only through substitutions comes along.
   std::set<Cardinal> wantedGlyphs{0};
   for (Cardinal c : wanted) wantedGlyphs.insert(original.Glyph(c));
-  for (Integer g = 0; g < glyphs; ++g)
-    if (!wantedGlyphs.count(Cardinal(g))) EXPECT_LE(face.Points(Cardinal(g)), 0) << g;
+  for (Integer g = 0; g < glyphs; ++g) {
+    if (!wantedGlyphs.count(Cardinal(g))) {
+      EXPECT_LE(face.Points(Cardinal(g)), 0) << g;
+    }
+  }
 }
 
 TEST(FontSubset, GlyphListModeKeepsTheListedGlyphs) {
@@ -247,6 +251,68 @@ TEST(DeviceContextFontData, AnswersTablesOfTheSelectedFace) {
   EXPECT_EQ(GetFontData(nullptr, 0, 0, nullptr, 0), GDI_ERROR);
 }
 
+// The font file changes under a selected font (or arrives damaged): whatever the bytes, the font
+// data, the collection header and the subsetting answer or raise the platform's error, and never
+// read outside the file.
+TEST(DeviceContextFontData, DamagedCollectionFileIsReadSafely) {
+  TempFolder folder;
+  const std::string file = folder / "damaged.ttc";
+  const std::vector<Byte> good =
+      MakeCollection({{kDejaVuSans, "Quillary Damaged One"}, {kDejaVuSerif, "Quillary Damaged Two"}});
+  WriteFileBytes(file, good);
+  ASSERT_NE(AddFontResource(Str(file)), 0);
+  const Cardinal face1 = GetBE32(good, 16);
+
+  auto put32 = [](std::vector<Byte> d, std::size_t at, Cardinal v) {
+    for (int k = 0; k < 4; ++k) d[at + k] = Byte(v >> (24 - 8 * k));
+    return d;
+  };
+  std::vector<std::vector<Byte>> variants;
+  for (std::size_t cut :
+       {0u, 4u, 11u, 12u, 15u, 16u, 19u, 20u, unsigned(face1), unsigned(face1) + 11, unsigned(face1) + 12,
+        unsigned(face1) + 100, unsigned(good.size() / 2), unsigned(good.size() - 1)})
+    variants.emplace_back(good.begin(), good.begin() + Int64(cut));
+  variants.push_back(put32(good, 8, 0xFFFFFFFF));   // face count
+  variants.push_back(put32(good, 8, 0));            // no faces
+  variants.push_back(put32(good, 16, 0xFFFFFFF0));  // face offset beyond the file
+  variants.push_back(put32(good, 16, Cardinal(good.size())));
+  for (std::size_t entry = 0; entry < 6; ++entry) {  // table offsets and lengths of face 1
+    variants.push_back(put32(good, face1 + 12 + entry * 16 + 8, 0xFFFFFFF0));
+    variants.push_back(put32(good, face1 + 12 + entry * 16 + 12, 0xFFFFFFF0));
+  }
+  std::mt19937 random(1995);
+  for (int round = 0; round < 8; ++round) {
+    std::vector<Byte> noisy = good;
+    for (int k = 0; k < 64; ++k) noisy[12 + random() % (face1 + 400 - 12)] = Byte(random());
+    variants.push_back(std::move(noisy));
+  }
+
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    SCOPED_TRACE(v);
+    WriteFileBytes(file, variants[v]);
+    TDeviceContext dc;
+    dc.SelectFont(u"Quillary Damaged Two");
+    ASSERT_EQ(dc.FontFileName(), file);
+    Byte bytes[64];
+    for (const char* tag : {"head", "maxp", "name", "cmap", "glyf", "CFF "})
+      GetFontData(&dc, MakeFontTableTag(*reinterpret_cast<const char(*)[5]>(tag)), 0, bytes, sizeof bytes);
+    EXPECT_EQ(GetFontData(&dc, 0, 0, nullptr, 0), variants[v].empty() ? GDI_ERROR : variants[v].size());
+    kwIsCFF(&dc);
+    kwGetNumFonts(&dc);
+    TFontBuffer whole;
+    Integer glyphs = 0;
+    EXPECT_EQ(kwGetFontFile(&dc, whole.Data, glyphs), Integer(variants[v].size()));
+    TFontBuffer subset;
+    try {
+      Integer size =
+          kwCreateFontSubset(&dc, TStringLines{u"Ab"}, u"Quillary Damaged Two", subset.Data, false, glyphs);
+      EXPECT_EQ(kwFontNameFromFile(subset.Data, size), "Quillary Damaged Two");
+    } catch (const Exception& e) {
+      EXPECT_EQ(&e.ClassType(), &Exception::StaticClass()) << e.what();
+    }
+  }
+}
+
 TEST(FontTables, ReadTheDejaVuFont) {
   std::vector<Byte> font = ReadFileBytes(kDejaVuSans);
   TFreeTypeFace face(font.data(), Integer(font.size()));
@@ -269,6 +335,10 @@ TEST(FontTables, ReadTheDejaVuFont) {
   EXPECT_EQ(table.TableData().Size(), 0);
   EXPECT_EQ(kwSwapShort(0x1234), 0x3412);
 }
+
+// The holder owns its stream; a copy would free it twice.
+static_assert(!std::is_copy_constructible_v<TkwFontTableData> &&
+              !std::is_copy_assignable_v<TkwFontTableData>);
 
 TEST(FontTables, RemoveNull) {
   AnsiString text("\0D\0e\0j\0a", 9);

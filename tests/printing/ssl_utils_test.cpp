@@ -103,11 +103,15 @@ TEST_F(SigningTest, EmptyStreamIsSigned) {
 TEST_F(SigningTest, CertificateFileFailuresRaiseTheCertificateMessage) {
   std::ofstream(*Folder / "garbage.p12") << "not a certificate";
   const std::string prefix = "Error: Could not process .pfx/.p12 certificate file: error:";
+  // The error reported is that of the step that failed first: reading, decoding or opening.
   struct Case {
     const char* File;
     const Char* Password;
-  } cases[] = {
-      {"modern.p12", u"wrong"}, {"legacy.p12", u""}, {"missing.p12", u"s3cret"}, {"garbage.p12", u"s3cret"}};
+    const char* Routines;
+  } cases[] = {{"modern.p12", u"wrong", "PKCS12 routines"},
+               {"legacy.p12", u"", "PKCS12 routines"},
+               {"missing.p12", u"s3cret", "BIO routines"},
+               {"garbage.p12", u"s3cret", "asn1 encoding routines"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
     TMemoryStream stream;
@@ -117,6 +121,7 @@ TEST_F(SigningTest, CertificateFileFailuresRaiseTheCertificateMessage) {
     } catch (const Exception& e) {
       EXPECT_EQ(&e.ClassType(), &Exception::StaticClass());
       EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.Routines), std::string::npos) << e.what();
     }
   }
 }
