@@ -1,5 +1,7 @@
 #include "core/kwUtilsLanguage.h"
 
+#include "platform/base/sync.h"
+
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -143,6 +145,9 @@ void TkwResourceManager::UnregisterFileName(const String& aResFileName) {
 }
 
 TkwResourceManager* kwResourceManager() {
+  // Scripts may load texts on a background printing thread: the first use must create one manager.
+  static TCriticalSection* creation = new TCriticalSection();  // outlives the library's shut-down
+  TCriticalSectionLock guard(*creation);
   if (gShutDown) return nullptr;
   if (!gManager) {
     const MetaClass& cls = gManagerClass ? *gManagerClass : TkwResourceManager::StaticClass();

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
@@ -137,6 +139,15 @@ TEST_F(KwResourceManager, RegisteringAClassReplacesTheInstance) {
   TkwResourceManager::RegisterResourceManagerClass(&TProbeResourceManager::StaticClass());
   EXPECT_EQ(Manager()->ModuleLines(), 0);
   EXPECT_EQ(kwLoadStr(16), u"of");
+}
+
+TEST_F(KwResourceManager, FirstUseFromSeveralThreadsMakesOneManager) {
+  TkwResourceManager::RegisterResourceManagerClass(&TkwResourceManager::StaticClass());  // no instance now
+  std::vector<TkwResourceManager*> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) threads.emplace_back([&slot] { slot = kwResourceManager(); });
+  for (auto& t : threads) t.join();
+  for (auto* m : seen) EXPECT_EQ(m, seen[0]);  // and no second manager leaks
 }
 
 TEST_F(KwResourceManager, MessagesWithParameters) {
