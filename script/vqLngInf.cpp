@@ -1,5 +1,7 @@
 #include "script/vqLngInf.h"
 
+#include <vector>
+
 #include "platform/base/strings.h"
 
 namespace quillary {
@@ -23,6 +25,45 @@ void TvqLangInfoList::AddLangInfo(TvqLangKind aLangKind, const String& aCategory
   holder.release();
 }
 
+void TvqLangInfoList::Delete(Integer aIndex) {
+  TObject* record = OwnsRecords() && aIndex >= 0 && aIndex < Count() ? Objects(aIndex) : nullptr;
+  TStringList::Delete(aIndex);
+  quillary::Free(record);
+}
+
+void TvqLangInfoList::Clear() {
+  std::vector<TObject*> records;
+  if (OwnsRecords())
+    for (Integer i = 0; i < Count(); ++i) records.push_back(Objects(i));
+  TStringList::Clear();
+  for (TObject* record : records) quillary::Free(record);
+}
+
+void TvqLangInfoList::AddStrings(const TStrings& aStrings) {
+  const auto* source = Is<TvqLangInfoList>(&aStrings) ? static_cast<const TvqLangInfoList*>(&aStrings) : nullptr;
+  if (!OwnsRecords() && source && !source->OwnsRecords()) {
+    TStringList::AddStrings(aStrings);  // slots that hold kinds copy as they are
+    return;
+  }
+  BeginUpdate();
+  try {
+    for (Integer i = 0; i < aStrings.Count(); ++i) {
+      if (!OwnsRecords() || !source) {
+        AddObject(aStrings.Strings(i), nullptr);  // another list's objects are never taken over
+        continue;
+      }
+      TOwned<TvqLangInfoObject> holder = MakeOwned<TvqLangInfoObject>();
+      holder->Info = source->GetLangInfo(i);
+      AddObject(aStrings.Strings(i), holder.get());
+      holder.release();
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
 TvqLangInfoRec TvqLangInfoList::GetLangInfo(Integer aIndex) const {
   // Records only ever come from AddLangInfo, so the slot holds one of ours or nothing.
   const auto* holder = static_cast<const TvqLangInfoObject*>(Objects(aIndex));
@@ -38,9 +79,7 @@ Integer TvqLangInfoList::FirstIndexOfName(const String& aName) const {
 void TvqLangInfoList::RemoveLangInfo(const String& aName) {
   Integer index = FirstIndexOfName(aName);
   if (index < 0) return;
-  TObject* holder = Objects(index);
   Delete(index);
-  quillary::Free(holder);
 }
 
 bool TvqLangInfoList::GetLangInfoForName(const String& aName, TvqLangInfoRec& aLangInfoRec) const {

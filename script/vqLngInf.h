@@ -55,8 +55,17 @@ class TvqLangInfoList : public TStringList {
   // untouched, when there is none.
   bool GetLangInfoForName(const String& aName, TvqLangInfoRec& aLangInfoRec) const;
 
+  // Entries that own a record free it when they go; copying from another list copies records, so
+  // two lists never own one record.
+  void Delete(Integer aIndex) override;
+  void Clear() override;
+  void AddStrings(const TStrings& aStrings) override;
+
  protected:
   Integer FirstIndexOfName(const String& aName) const;
+  // Whether the object slots hold records this list owns (descendants that keep other things there
+  // answer False).
+  virtual bool OwnsRecords() const { return true; }
 };
 
 // The 48 reserved words and symbols, sorted, each with its token kind in the entry's object slot.
@@ -81,6 +90,7 @@ class TvqReservedWordInfoList : public TvqLangInfoList {
   // Only ASCII letters fold: a word that differs from a reserved word by anything else (an accent,
   // a full-width form) is not that word.
   int CompareStrings(const String& S1, const String& S2) const override;
+  bool OwnsRecords() const override { return false; }
 
  private:
   static TvqTokenType KindOf(const TObject* aSlot);

@@ -111,6 +111,33 @@ TEST(VqLangInfoList, RecordsByNameFirstMatchWins) {
   EXPECT_THROW(list.GetLangInfo(5), EStringListError);
 }
 
+TEST(VqLangInfoList, CopiesOwnTheirRecordsAndRemovedEntriesFreeThem) {
+  TvqLangInfoList source;
+  source.AddLangInfo(vqlkFunction, u"Math", u"Abs", u"Abs(X)", u"Abs()");
+  source.AddLangInfo(vqlkConst, u"Consts", u"Pi", u"3.14", u"Pi");
+  {
+    TvqLangInfoList copy;
+    copy.Assign(source);  // each list frees only its own records (no double free)
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_NE(copy.Objects(0), source.Objects(0));
+    EXPECT_EQ(copy.GetLangInfo(1).Description, u"3.14");
+    copy.Delete(0);  // the record goes with its entry (no leak)
+    copy.Clear();
+  }
+  TvqReservedWordInfoList words;
+  TvqLangInfoList fromWords;
+  fromWords.AddStrings(words);  // records built from the kinds, not the kinds taken as records
+  ASSERT_EQ(fromWords.Count(), words.Count());
+  EXPECT_EQ(fromWords.GetLangInfo(0).LangKind, vqlkReservedWord);
+  TStringList plain;
+  TObject* foreign = NewObject<TObject>();
+  plain.AddObject(u"x", foreign);
+  fromWords.AddStrings(plain);  // another list's objects are never taken over
+  EXPECT_EQ(fromWords.Objects(fromWords.Count() - 1), nullptr);
+  foreign->Free();
+  EXPECT_EQ(source.GetLangInfo(0).Name, u"Abs");
+}
+
 TEST(VqReservedWords, LookupsFromManyThreads) {
   std::vector<std::thread> threads;
   std::vector<int> wrong(8, 0);
