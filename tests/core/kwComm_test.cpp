@@ -331,6 +331,100 @@ TEST_F(Communicator, SendNotifyWalksFromTheLastLinkAndCallsEachOnce) {
   EXPECT_EQ(log, (std::vector<String>{u"c:2", u"b:2"}));
 }
 
+// What a receiver does while a notice goes to d, c, b, a (linked a, b, c, d; each also subscribed).
+// With Destroy the notice is the sender's removal while it is being freed.
+struct NoticeCase {
+  const char* name;
+  bool Destroy;
+  std::function<void(TProbe* self, std::vector<TProbe*>& partners, TProbe* center)> act;
+  std::vector<String> expected;
+};
+
+void FreePartner(std::vector<TProbe*>& aPartners, size_t aIndex) {
+  TProbe* p = aPartners[aIndex];
+  aPartners[aIndex] = nullptr;
+  p->Free();
+}
+
+TEST_F(Communicator, SendNotifyCallsEachStillLinkedReceiverOnce) {
+  const std::vector<NoticeCase> cases = {
+      {"unsubscribe a later one",
+       false,
+       [](TProbe* s, auto& ps, TProbe* c) {
+         if (s == ps[3]) c->RemoveEventNotify(ps[1]);  // cuts the link as well
+       },
+       {u"d", u"c", u"a"}},
+      {"unsubscribe itself",
+       false,
+       [](TProbe* s, auto&, TProbe* c) { c->RemoveEventNotify(s); },
+       {u"d", u"c", u"b", u"a"}},
+      {"subscribe a newcomer",
+       false,
+       [this](TProbe* s, auto& ps, TProbe* c) {
+         if (s != ps[2]) return;
+         ps.push_back(Probe(u"x"));
+         c->AddEventNotify(ps.back());
+       },
+       {u"d", u"c", u"b", u"a"}},
+      {"free a later one",
+       false,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[3]) FreePartner(ps, 1);
+       },
+       {u"d", u"c", u"a"}},
+      {"free itself",
+       false,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[2]) FreePartner(ps, 2);
+       },
+       {u"d", u"c", u"b", u"a"}},
+      {"free itself when the sender goes",
+       true,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[1]) FreePartner(ps, 1);
+       },
+       {u"d", u"c", u"b", u"a"}},
+      {"free a later one when the sender goes",
+       true,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[3]) FreePartner(ps, 0);
+       },
+       {u"d", u"c", u"b"}},
+  };
+  for (const NoticeCase& nc : cases) {
+    SCOPED_TRACE(nc.name);
+    log.clear();
+    TProbe* center = Probe(u"center");
+    std::vector<TProbe*> partners;
+    for (const char16_t* l : {u"a", u"b", u"c", u"d"}) {
+      partners.push_back(Probe(l));
+      center->AddEventNotify(partners.back());
+    }
+    const TkwOperationType op = nc.Destroy ? kwopRemove : kwopDataChange;
+    for (TProbe* p : std::vector<TProbe*>(partners))
+      p->OnNote = [&, center, op](TProbe* self, TkwCommunicator* c, TkwOperationType o) {
+        if (c == center && o == op) nc.act(self, partners, center);
+      };
+    if (nc.Destroy)
+      center->Free();
+    else
+      center->SendNotify(center, op);
+    const String suffix = u":" + IntToStr(op);
+    std::vector<String> heard;
+    for (const String& e : log)
+      if (e.size() == 1 + suffix.size() && e.substr(1) == suffix) heard.push_back(e.substr(0, 1));
+    EXPECT_EQ(heard, nc.expected);
+    for (TProbe* p : partners)
+      if (p) p->OnNote = nullptr;
+    if (!nc.Destroy) center->Free();
+    for (TProbe* p : partners)
+      if (p) {
+        EXPECT_EQ(p->NotifyCommunicatorCount(), 0);
+        p->Free();
+      }
+  }
+}
+
 TEST_F(Communicator, DesignStatesReportOnlyRealChanges) {
   TOwned<TProbe> p(Probe(u"p"));
   p->DSInclude({kwpcDesigning, kwpcLoading});
