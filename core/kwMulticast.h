@@ -59,8 +59,9 @@ class TkwMethodPointerList : public TkwCommunicator {
 
   void Notify(TkwCommunicator* aCommunicator, TkwOperationType aOperation) override;
   void BeforeDestruction() override;
-  // Calls every handler in list order, each entry at most once; handlers added during the call are
-  // called in the same call, and one removed before its turn is not.
+  // Calls every handler in list order, each at most once (also one that removes and adds itself
+  // again); handlers added during the call are called in the same call, one removed before its
+  // turn is not.
   void CallHandlers(TObject* Sender, TObject* aParameters);
 
  protected:
