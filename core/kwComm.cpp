@@ -58,9 +58,9 @@ void TkwCommunicator::BeforeDestruction() {
   for (TWalk* w = FWalks; w; w = w->Next) w->Dead = true;
   FWalks = nullptr;
   Destroying();
-  SendNotify(this, kwopRemove);
-  // A partner that kept its reference (its Notify did not pass the news on, or it linked during
-  // the notice) is made to forget it now, without further calls.
+  SendRemoveNotice();
+  // A partner that linked during the notice is made to forget this object now, without further
+  // calls.
   for (TList* list : {FNotifyList.get(), FEventNotifyList.get()}) {
     if (!list) continue;
     for (const TSnapEntry& e : Snapshot(list))
@@ -71,6 +71,23 @@ void TkwCommunicator::BeforeDestruction() {
   FDesignEventHub = nullptr;
   SetComponentDesigner(nullptr);
   TComponent::BeforeDestruction();
+}
+
+void TkwCommunicator::SendRemoveNotice() {
+  if (!FNotifyList) return;
+  std::vector<TSnapEntry> snap = Snapshot(FNotifyList.get());
+  for (auto it = snap.rbegin(); it != snap.rend(); ++it) {
+    if (!StillIn(FNotifyList.get(), *it)) continue;
+    TkwCommunicator* partner = it->Partner;
+    // The partner leaves this object's lists before it is told: once told it drops its own link,
+    // so a partner freed after that (by itself or by anyone) could no longer tell this object.
+    FNotifyList->Remove(partner);
+    if (FEventNotifyList) FEventNotifyList->Remove(partner);
+    TWalkScope watch(partner);
+    partner->Notify(this, kwopRemove);
+    // A partner whose Notify did not pass the news on still holds this object.
+    if (!watch.Dead()) partner->Forget(this);
+  }
 }
 
 std::vector<TkwCommunicator::TSnapEntry> TkwCommunicator::Snapshot(const TList* aList) {

@@ -165,6 +165,8 @@ class TkwCommunicator : public TComponent, public IInterface {
   static std::vector<TSnapEntry> Snapshot(const TList* aList);
   static bool StillIn(const TList* aList, const TSnapEntry& aEntry);
   void InsertByOrder(TkwCommunicator* aCommunicator);
+  // Sends kwopRemove to every partner, last linked first, while this object is being freed.
+  void SendRemoveNotice();
   // Drops every reference to aPartner without telling anyone; used while aPartner is being freed.
   void Forget(TkwCommunicator* aPartner);
 

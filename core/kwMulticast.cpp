@@ -1,7 +1,8 @@
 #include "core/kwMulticast.h"
 
 #include <atomic>
-#include <unordered_set>
+#include <set>
+#include <utility>
 
 namespace quillary {
 
@@ -73,17 +74,18 @@ TMethod TkwMethodPointerList::GetMethodForIndex(Integer aIndex) const {
 void TkwMethodPointerList::CallHandlers(TObject* Sender, TObject* aParameters) {
   if (!FInnerList || FInnerList->Count() == 0) return;
   // The walk follows the live list in its order: a handler added during the walk is called in the
-  // same walk, one removed before its turn is not, and removing one never skips the next. Entries
-  // are told apart by serial, so each is called at most once even when another takes its address.
-  std::unordered_set<std::uint64_t> called;
+  // same walk, one removed before its turn is not, and removing one never skips the next. Each
+  // handler runs at most once per walk, also when it removes and adds itself again (which would
+  // otherwise keep the walk going for ever).
+  std::set<std::pair<void*, TObject*>> called;
   TWalkScope walk(this);
   for (;;) {
     if (walk.Dead() || !FInnerList) return;
     TkwMethodPointer* next = nullptr;
     for (Integer i = 0; i < FInnerList->Count() && !next; ++i)
-      if (!called.count(Entry(i)->Serial())) next = Entry(i);
+      if (!called.count({Entry(i)->Code(), Entry(i)->Instance()})) next = Entry(i);
     if (!next) return;
-    called.insert(next->Serial());
+    called.insert({next->Code(), next->Instance()});
     kwMulticast::TkwNotifyEvent::FromTMethod(next->GetTMethod())(Sender, aParameters);
   }
 }

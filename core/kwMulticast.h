@@ -59,7 +59,9 @@ class TkwMethodPointerList : public TkwCommunicator {
 
   void Notify(TkwCommunicator* aCommunicator, TkwOperationType aOperation) override;
   void BeforeDestruction() override;
-  // Calls every handler that was present when the call began and still is, in list order.
+  // Calls every handler in list order, each at most once (also one that removes and adds itself
+  // again); handlers added during the call are called in the same call, one removed before its
+  // turn is not.
   void CallHandlers(TObject* Sender, TObject* aParameters);
 
  protected:
@@ -83,7 +85,7 @@ class TkwMulticastEvent : public TObject {
   // Removes every handler of aListener.
   virtual void RemoveNotify(TObject* aListener);
   // Calls every handler with (Sender, aParameters), in order. A handler removed before its turn is
-  // not called; handlers added during the call wait for the next one.
+  // not called; handlers added during the call are called in the same call.
   virtual void Notify(TObject* Sender, TObject* aParameters);
   virtual void PrependNotify(kwMulticast::TkwNotifyEvent aNotifyEvent);
 

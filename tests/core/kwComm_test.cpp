@@ -19,6 +19,7 @@ class TProbe : public TkwCommunicator {
   std::function<void(TProbe*)> OnEvent;
   std::function<void(TProbe*, TkwCommunicator*, TkwOperationType)> OnNote;
   std::vector<TkwDesignStates> Changes;
+  bool KeepsLinks = false;  // a Notify that does not pass the news on
 
   String EventOrder() override { return Key; }
   void EventNotify(TkwCommunicator* aCommunicator, Integer aEventID, TvqParamList* aParams) override {
@@ -27,7 +28,7 @@ class TProbe : public TkwCommunicator {
     if (OnEvent) OnEvent(this);  // may free this object: nothing after it
   }
   void Notify(TkwCommunicator* aCommunicator, TkwOperationType aOperation) override {
-    TkwCommunicator::Notify(aCommunicator, aOperation);
+    if (!KeepsLinks) TkwCommunicator::Notify(aCommunicator, aOperation);
     if (Log) Log->push_back(Label + u":" + IntToStr(aOperation));
     if (OnNote) OnNote(this, aCommunicator, aOperation);
   }
@@ -329,6 +330,115 @@ TEST_F(Communicator, SendNotifyWalksFromTheLastLinkAndCallsEachOnce) {
   };
   center->SendNotify(center.get(), kwopDataChange);
   EXPECT_EQ(log, (std::vector<String>{u"c:2", u"b:2"}));
+}
+
+// What a receiver does while a notice goes to d, c, b, a (linked a, b, c, d; each also subscribed).
+// With Destroy the notice is the sender's removal while it is being freed; KeepsLinks names a
+// partner whose Notify ignores it.
+struct NoticeCase {
+  const char* name;
+  bool Destroy;
+  int KeepsLinks;
+  std::function<void(TProbe* self, std::vector<TProbe*>& partners, TProbe* center)> act;
+  std::vector<String> expected;
+};
+
+void FreePartner(std::vector<TProbe*>& aPartners, size_t aIndex) {
+  TProbe* p = aPartners[aIndex];
+  aPartners[aIndex] = nullptr;
+  p->Free();
+}
+
+TEST_F(Communicator, SendNotifyCallsEachStillLinkedReceiverOnce) {
+  const std::vector<NoticeCase> cases = {
+      {"unsubscribe a later one",
+       false,
+       -1,
+       [](TProbe* s, auto& ps, TProbe* c) {
+         if (s == ps[3]) c->RemoveEventNotify(ps[1]);  // cuts the link as well
+       },
+       {u"d", u"c", u"a"}},
+      {"unsubscribe itself",
+       false,
+       -1,
+       [](TProbe* s, auto&, TProbe* c) { c->RemoveEventNotify(s); },
+       {u"d", u"c", u"b", u"a"}},
+      {"subscribe a newcomer",
+       false,
+       -1,
+       [this](TProbe* s, auto& ps, TProbe* c) {
+         if (s != ps[2]) return;
+         ps.push_back(Probe(u"x"));
+         c->AddEventNotify(ps.back());
+       },
+       {u"d", u"c", u"b", u"a"}},
+      {"free a later one",
+       false,
+       -1,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[3]) FreePartner(ps, 1);
+       },
+       {u"d", u"c", u"a"}},
+      {"free itself",
+       false,
+       -1,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[2]) FreePartner(ps, 2);
+       },
+       {u"d", u"c", u"b", u"a"}},
+      {"free itself when the sender goes",
+       true,
+       -1,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[1]) FreePartner(ps, 1);
+       },
+       {u"d", u"c", u"b", u"a"}},
+      {"free a later one when the sender goes",
+       true,
+       -1,
+       [](TProbe* s, auto& ps, TProbe*) {
+         if (s == ps[3]) FreePartner(ps, 0);
+       },
+       {u"d", u"c", u"b"}},
+      {"keep the link when the sender goes",
+       true,
+       2,
+       [](TProbe*, auto&, TProbe*) {},
+       {u"d", u"c", u"b", u"a"}},
+  };
+  for (const NoticeCase& nc : cases) {
+    SCOPED_TRACE(nc.name);
+    log.clear();
+    TProbe* center = Probe(u"center");
+    std::vector<TProbe*> partners;
+    for (const char16_t* l : {u"a", u"b", u"c", u"d"}) {
+      partners.push_back(Probe(l));
+      center->AddEventNotify(partners.back());
+    }
+    if (nc.KeepsLinks >= 0) partners[nc.KeepsLinks]->KeepsLinks = true;
+    const TkwOperationType op = nc.Destroy ? kwopRemove : kwopDataChange;
+    for (TProbe* p : std::vector<TProbe*>(partners))
+      p->OnNote = [&, center, op](TProbe* self, TkwCommunicator* c, TkwOperationType o) {
+        if (c == center && o == op) nc.act(self, partners, center);
+      };
+    if (nc.Destroy)
+      center->Free();
+    else
+      center->SendNotify(center, op);
+    const String suffix = u":" + IntToStr(op);
+    std::vector<String> heard;
+    for (const String& e : log)
+      if (e.size() == 1 + suffix.size() && e.substr(1) == suffix) heard.push_back(e.substr(0, 1));
+    EXPECT_EQ(heard, nc.expected);
+    for (TProbe* p : partners)
+      if (p) p->OnNote = nullptr;
+    if (!nc.Destroy) center->Free();
+    for (TProbe* p : partners)
+      if (p) {
+        EXPECT_EQ(p->NotifyCommunicatorCount(), 0);
+        p->Free();
+      }
+  }
 }
 
 TEST_F(Communicator, DesignStatesReportOnlyRealChanges) {

@@ -140,6 +140,25 @@ TEST_F(Multicast, ChangesDuringTheWalk) {
   EXPECT_EQ(log, (std::vector<String>{u"b", u"late"}));
 }
 
+TEST_F(Multicast, AHandlerThatResubscribesItselfRunsOncePerCall) {
+  TOwned<TObjHandler> a(Make(u"a", NewObject<TObjHandler>()));
+  TOwned<TObjHandler> b(Make(u"b", NewObject<TObjHandler>()));
+  event->AddNotify(Handle(a.get()));
+  event->AddNotify(Handle(b.get()));
+  int calls = 0;
+  a->Action = [&] {
+    if (++calls > 3) return;  // without a bound the walk would never end
+    event->RemoveNotify(Handle(a.get()));
+    event->AddNotify(Handle(a.get()));  // moves itself to the end
+  };
+  event->Notify(nullptr, nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(log, (std::vector<String>{u"a", u"b"}));
+  log.clear();
+  event->Notify(nullptr, nullptr);
+  EXPECT_EQ(log, (std::vector<String>{u"b", u"a"}));
+}
+
 TEST_F(Multicast, AHandlerMayFreeTheEventOrAnotherInstance) {
   TCommHandler* a = Comm(u"a");
   TCommHandler* b = Comm(u"b");
