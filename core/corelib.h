@@ -11,3 +11,4 @@
 #include "core/kwUtilsNaming.h"
 #include "core/kwCollectionBase.h"
 #include "core/kwEnum.h"
+#include "core/kwUtilsStreams.h"

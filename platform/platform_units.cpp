@@ -1,11 +1,13 @@
 // The platform layer's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
+#include "platform/graphics/colors.h"
 
 namespace quillary {
 namespace {
 
 const TUnitEntry kPlatformUnits[] = {
     {"Base", nullptr, nullptr},
+    {"Colors", InitializeColors, FinalizeColors},
 };
 
 QUILLARY_LIBRARY_UNITS(platform, kPlatformUnits)
