@@ -29,3 +29,4 @@
 #include "core/kwMulticast.h"
 #include "core/kwDsIntf.h"
 #include "core/kwDesignEventHub.h"
+#include "core/kwUtilsStreams.h"
