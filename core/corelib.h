@@ -30,3 +30,5 @@
 #include "core/kwDsIntf.h"
 #include "core/kwDesignEventHub.h"
 #include "core/kwUtilsStreams.h"
+#include "core/kwRelatv.h"
+#include "core/kwTreeNode.h"
