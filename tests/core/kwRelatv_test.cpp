@@ -171,6 +171,44 @@ TEST_F(Relatives, AChildFreedByItsOwnerLeavesItsParent) {
   EXPECT_EQ(Children(p.get()), "B");
 }
 
+TEST_F(Relatives, AFormFreesParentsAndChildrenItOwnsInEitherOrder) {
+  for (bool childrenFirst : {true, false}) {
+    SCOPED_TRACE(childrenFirst);
+    TOwned<TComponent> form(NewObject<TComponent>(nullptr));
+    TTestRelative* p = childrenFirst ? nullptr : Make(form.get(), nullptr, u"P");
+    TTestRelative* a = Make(form.get(), nullptr, u"A");
+    TTestRelative* b = Make(form.get(), nullptr, u"B");
+    if (!p) p = Make(form.get(), nullptr, u"P");
+    a->SetParent(p);
+    b->SetParent(p);
+    form.reset();
+    EXPECT_EQ(Log().size(), 2u);
+    Log().clear();
+  }
+}
+
+class TRecordingDesigner : public IkwComponentDesigner {
+ public:
+  int Changes = 0;
+  HRESULT QueryInterface(const TGUID&, void**) override { return E_NOINTERFACE; }
+  Integer _AddRef() override { return 1; }
+  Integer _Release() override { return 1; }
+  void ChildPropertyChanged() override { ++Changes; }
+  TkwFormDesigner* GetFormDesignerObject() override { return nullptr; }
+};
+
+TEST_F(Relatives, AChildsChangeReachesTheParentsDesigner) {
+  TRecordingDesigner designer;
+  TOwned<TTestRelative> p(Make(nullptr, nullptr, u"P"));
+  TTestRelative* a = Make(nullptr, p.get(), u"A");
+  Make(nullptr, p.get(), u"B");
+  p->SetComponentDesigner(&designer);
+  a->SetPosition(1);
+  a->PropertyChange();
+  EXPECT_EQ(designer.Changes, 2);
+  p->SetComponentDesigner(nullptr);
+}
+
 TEST_F(Relatives, ChangeOwnerReownsOnlyChildrenThatSharedTheOldOwner) {
   TOwned<TComponent> o1(NewObject<TComponent>(nullptr)), o2(NewObject<TComponent>(nullptr)),
       o3(NewObject<TComponent>(nullptr));
