@@ -162,6 +162,29 @@ TEST_F(Relatives, DestructionFreesChildrenLastToFirstEachLeavingItsParentFirst) 
   EXPECT_EQ(form->ComponentCount(), 0);
 }
 
+class TFailingRelative : public TTestRelative {
+  QUILLARY_CLASS(TFailingRelative, TTestRelative)
+ public:
+  explicit TFailingRelative(TComponent* aOwner) : TTestRelative(aOwner) {}
+  void BeforeDestruction() override {
+    TTestRelative::BeforeDestruction();
+    throw EQuillaryError(u"cannot close");
+  }
+
+ protected:
+  ~TFailingRelative() override = default;
+};
+
+TEST_F(Relatives, AChildThatFailsWhileFreedDoesNotKeepItsSiblingsAlive) {
+  TOwned<TTestRelative> p(Make(nullptr, nullptr, u"P"));
+  Make(nullptr, p.get(), u"A");
+  NewObject<TFailingRelative>(nullptr)->SetParent(p.get());
+  Make(nullptr, p.get(), u"C");
+  EXPECT_THROW(p->FreeChildren(), EQuillaryError);
+  EXPECT_EQ(p->ChildCount(), 0);
+  EXPECT_FALSE(p->FreeingChildren());
+}
+
 TEST_F(Relatives, AChildFreedByItsOwnerLeavesItsParent) {
   TOwned<TComponent> form(NewObject<TComponent>(nullptr));
   TOwned<TTestRelative> p(Make(nullptr, nullptr, u"P"));
