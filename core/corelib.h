@@ -29,3 +29,6 @@
 #include "core/kwMulticast.h"
 #include "core/kwDsIntf.h"
 #include "core/kwDesignEventHub.h"
+#include "core/kwUtilsStreams.h"
+#include "core/kwRelatv.h"
+#include "core/kwTreeNode.h"

@@ -7,6 +7,8 @@
 #include "core/kwUtilsFormat.h"
 #include "core/kwDsIntf.h"
 #include "core/kwComm.h"
+#include "core/kwRelatv.h"
+#include "core/kwTreeNode.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 
@@ -30,6 +32,8 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwDisplayFormat", InitializeKwDisplayFormat, FinalizeKwDisplayFormat},
     {"kwDsIntf", InitializeKwDsIntf, FinalizeKwDsIntf},
     {"kwComm", InitializeKwComm, FinalizeKwComm},
+    {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
+    {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

@@ -1,6 +1,7 @@
 // The platform layer's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
 #include "platform/graphics/device_context.h"
+#include "platform/graphics/colors.h"
 
 namespace quillary {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 const TUnitEntry kPlatformUnits[] = {
     {"Base", nullptr, nullptr},
     {"GraphicsFonts", nullptr, FinalizeGraphicsFonts},
+    {"Colors", InitializeColors, FinalizeColors},
 };
 
 QUILLARY_LIBRARY_UNITS(platform, kPlatformUnits)

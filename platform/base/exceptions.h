@@ -87,6 +87,7 @@ QUILLARY_EXCEPTION(EPropertyConvertError, Exception);
 QUILLARY_EXCEPTION(EEncodingError, Exception);
 QUILLARY_EXCEPTION(EThread, Exception);
 QUILLARY_EXCEPTION(EIntfCastError, Exception);
+QUILLARY_EXCEPTION(EParserError, Exception);
 
 // The platform's texts for the errors the base layer raises.
 namespace SysConst {
