@@ -99,6 +99,10 @@ TEST(VqParser, SourcesToTokens) {
       {u"a // note\r\nb", "Identifier a 1:0 | Identifier b 2:0"},
       {u"a\nb\n c", "Identifier a 1:0 | Identifier b 1:1 | Identifier c 1:3"},
       {u"{a\nb} x", "Identifier x 1:5"},
+      // A bare carriage return ends a line inside a comment as well; the line feed of a pair takes
+      // no column.
+      {u"{a\rbc} x", "Identifier x 2:4"},
+      {u"// c\rx", "Identifier x 2:0"},
       {u"a\rb", "Identifier a 1:0 | Identifier b 2:0"},
       {u"x\u3000y", "Identifier x 1:0 | Identifier y 1:2"},
       // Names with letters of any script; digits of any script inside them.
