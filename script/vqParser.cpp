@@ -34,7 +34,21 @@ bool IsDecimalDigit(Char c) {
 // rest reads only gets likelier as digits drop off its front (its value shrinks; a misplaced point
 // or a bare exponent sign stays), so the first readable rest is found by bisection: reading every
 // rest in turn would take time that grows with the square of a long run of digits.
-Integer UnreadableDigits(TStream& aSource, Int64 aStart, Integer aDigits);
+Integer UnreadableDigits(TStream& aSource, Int64 aStart, Integer aDigits) {
+  Integer low = 1;  // the literal from digit low - 1 is unreadable
+  Integer high = aDigits;
+  while (low < high) {
+    const Integer middle = low + (high - low) / 2;
+    aSource.SetPosition(aStart + middle * static_cast<Int64>(sizeof(Char)));
+    TvqNumberToken rest;
+    rest.ReadValue(aSource);
+    if (rest.TokenType() == ttNumber)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
 
 String BytesToString(const TMemoryStream& aStream) {
   TBytes bytes = aStream.Bytes();
@@ -551,26 +565,6 @@ void TvqParser::Read(const String& aSource) {
     }
   }
 }
-
-namespace {
-
-Integer UnreadableDigits(TStream& aSource, Int64 aStart, Integer aDigits) {
-  Integer low = 1;  // the literal from digit low - 1 is unreadable
-  Integer high = aDigits;
-  while (low < high) {
-    const Integer middle = low + (high - low) / 2;
-    aSource.SetPosition(aStart + middle * static_cast<Int64>(sizeof(Char)));
-    TvqNumberToken rest;
-    rest.ReadValue(aSource);
-    if (rest.TokenType() == ttNumber)
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  return low;
-}
-
-}  // namespace
 
 void TvqParser::Write(String& aTarget) const {
   aTarget.clear();
