@@ -28,6 +28,28 @@ bool IsDecimalDigit(Char c) {
   return c >= u'0' && c <= u'9';
 }
 
+// After an unreadable number literal only its first digit becomes an error token, so each of the
+// following aDigits - 1 integer digits starts a literal of its own with the same ending. Answers
+// how many digits from the start are unreadable that way (at least 1, at most aDigits). Whether a
+// rest reads only gets likelier as digits drop off its front (its value shrinks; a misplaced point
+// or a bare exponent sign stays), so the first readable rest is found by bisection: reading every
+// rest in turn would take time that grows with the square of a long run of digits.
+Integer UnreadableDigits(TStream& aSource, Int64 aStart, Integer aDigits) {
+  Integer low = 1;  // the literal from digit low - 1 is unreadable
+  Integer high = aDigits;
+  while (low < high) {
+    const Integer middle = low + (high - low) / 2;
+    aSource.SetPosition(aStart + middle * static_cast<Int64>(sizeof(Char)));
+    TvqNumberToken rest;
+    rest.ReadValue(aSource);
+    if (rest.TokenType() == ttNumber)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
 String BytesToString(const TMemoryStream& aStream) {
   TBytes bytes = aStream.Bytes();
   String text(bytes.size() / sizeof(Char), u'\0');
@@ -507,7 +529,12 @@ void TvqParser::Read(const String& aSource) {
       FLineNo = comment->LineEnd();
     else if (auto* line = dynamic_cast<TvqCommentLineToken*>(token.get()))
       FLineNo = line->LineEnd();
+    Integer digits = 0;  // the integer digits of an unreadable number literal
     if (token->TokenType() == ttError) {
+      if (Is<TvqNumberToken>(token.get())) {
+        const String& text = token->AsString();
+        while (digits < static_cast<Integer>(text.size()) && IsDecimalDigit(text[digits])) ++digits;
+      }
       const Integer extent = static_cast<Integer>((source.Position() - start) / sizeof(Char));
       source.SetPosition(start);
       auto error = MakeOwned<TvqErrorToken>();
@@ -521,6 +548,21 @@ void TvqParser::Read(const String& aSource) {
     if (source.Position() == start) source.SetPosition(start + sizeof(Char));
     AdvancePosition(*token, (source.Position() - start) / static_cast<Int64>(sizeof(Char)));
     AddToken(token.release());
+    if (digits > 1) {
+      // The digits whose rest is unreadable too, one error token each, as reading them one by one
+      // would give.
+      const Integer unreadable = UnreadableDigits(source, start, digits);
+      source.SetPosition(start + static_cast<Int64>(sizeof(Char)));
+      for (Integer k = 1; k < unreadable; ++k) {
+        auto error = MakeOwned<TvqErrorToken>();
+        error->FLineStart = FLineNo;
+        error->FCharPos = FCharPos;
+        error->EatValue(source, 1);
+        AddSyntaxError(error.get());
+        AdvancePosition(*error, 1);
+        AddToken(error.release());
+      }
+    }
   }
 }
 

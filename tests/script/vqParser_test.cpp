@@ -99,6 +99,10 @@ TEST(VqParser, SourcesToTokens) {
       {u"a // note\r\nb", "Identifier a 1:0 | Identifier b 2:0"},
       {u"a\nb\n c", "Identifier a 1:0 | Identifier b 1:1 | Identifier c 1:3"},
       {u"{a\nb} x", "Identifier x 1:5"},
+      // A bare carriage return ends a line inside a comment as well; the line feed of a pair takes
+      // no column.
+      {u"{a\rbc} x", "Identifier x 2:4"},
+      {u"// c\rx", "Identifier x 2:0"},
       {u"a\rb", "Identifier a 1:0 | Identifier b 2:0"},
       {u"x\u3000y", "Identifier x 1:0 | Identifier y 1:2"},
       // Names with letters of any script; digits of any script inside them.
@@ -112,6 +116,44 @@ TEST(VqParser, SourcesToTokens) {
     parser.Read(c.Source);
     EXPECT_EQ(Render(parser), c.Tokens) << UTF8Encode(c.Source);
     EXPECT_EQ(RenderErrors(parser), c.Errors) << UTF8Encode(c.Source);
+  }
+}
+
+// Each leading digit of an unreadable number is an error token until the digits left read as a
+// literal; a long run of digits must not cost a reading of the rest for every digit.
+TEST(VqParser, DigitsOfUnreadableNumbers) {
+  const TokenCase cases[] = {
+      {u"99999999999", "Unknown 9 1:0 | Unknown 9 1:1 | Number 999999999 1:2", "9 1:0 | 9 1:1"},
+      {u"30000000000000000001;", "Unknown 3 1:0 | Number 0000000000000000001 1:1 | SemiColon ; 1:20",
+       "3 1:0"},
+      {u"98765432109..5",
+       "Unknown 9 1:0 | Unknown 8 1:1 | Number 765432109 1:2 | DotDot .. 1:11 | Number 5 1:13",
+       "9 1:0 | 8 1:1"},
+      {u"21.2.3", "Unknown 2 1:0 | Unknown 1 1:1 | Period . 1:2 | Number 2.3 1:3", "2 1:0 | 1 1:1"},
+      {u"12.5E+x",
+       "Unknown 1 1:0 | Unknown 2 1:1 | Period . 1:2 | Number 5 1:3 | Identifier E 1:4 | Plus + 1:5 | "
+       "Identifier x 1:6",
+       "1 1:0 | 2 1:1"},
+  };
+  for (const TokenCase& c : cases) {
+    TvqParser parser;
+    parser.Read(c.Source);
+    EXPECT_EQ(Render(parser), c.Tokens) << UTF8Encode(c.Source);
+    EXPECT_EQ(RenderErrors(parser), c.Errors) << UTF8Encode(c.Source);
+  }
+
+  // A real too large for the floating-point range: its digits fail until 309 are left.
+  const Integer kDigits = 200000;
+  for (const String& tail : {String(), String(u".5")}) {
+    TvqParser parser;
+    parser.Read(String(kDigits, u'9') + tail);
+    const Integer readable = tail.empty() ? 9 : 308;
+    ASSERT_EQ(parser.SyntaxErrorCount(), kDigits - readable);
+    ASSERT_EQ(parser.TokenCount(), kDigits - readable + 1);
+    const TvqToken* last = parser.GetTokenForIndex(parser.TokenCount() - 1);
+    EXPECT_EQ(last->TokenType(), ttNumber);
+    EXPECT_EQ(last->CharPos(), kDigits - readable);
+    EXPECT_EQ(parser.GetSyntaxErrorForIndex(kDigits - readable - 1)->CharPos(), kDigits - readable - 1);
   }
 }
 
