@@ -405,8 +405,9 @@ class TextToBinary {
   }
   String TakeIdent() {
     if (FToken != tkIdent) Error(u"Identifier expected");
-    if (FIdent.size() > 255) Error(u"Identifier too long");
     String s = UTF8ToString(FIdent);
+    // Names are stored in at most 255 bytes of UTF-8 (malformed bytes grow as replacements).
+    if (UTF8Encode(s).size() > 255) Error(u"Identifier too long");
     Next();
     return s;
   }
