@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
@@ -631,6 +633,13 @@ void TReader::DoFixups() {
   fixups.swap(FFixups);
   TComponent* root = FLookupRoot ? FLookupRoot : FRoot;
   if (!root) return;
+  // The root's components by name, so that many references resolve in linear time.
+  std::unordered_map<String, TComponent*> byName;
+  if (!fixups.empty())
+    for (Integer i = root->ComponentCount(); i-- > 0;) {
+      TComponent* c = root->Components(i);
+      if (!c->Name().empty()) byName[UpperCase(c->Name())] = c;
+    }
   for (const Fixup& f : fixups) {
     TComponent* target = nullptr;
     if (SameText(f.Name, u"Owner")) {
@@ -641,8 +650,14 @@ void TReader::DoFixups() {
       for (;;) {
         size_t dot = f.Name.find(u'.', start);
         String part = f.Name.substr(start, dot == String::npos ? String::npos : dot - start);
-        TComponent* found = scope->FindComponent(part);
-        if (!found && scope == root && start == 0 && SameText(part, root->Name())) found = root;
+        TComponent* found = nullptr;
+        if (scope == root) {
+          auto it = byName.find(UpperCase(part));
+          if (it != byName.end()) found = it->second;
+          if (!found && start == 0 && SameText(part, root->Name())) found = root;
+        } else {
+          found = scope->FindComponent(part);
+        }
         if (!found) break;
         if (dot == String::npos) {
           target = found;
@@ -653,7 +668,14 @@ void TReader::DoFixups() {
       }
     }
     // A reference to something outside the stream's tree stays unset.
-    if (target && target->InheritsFrom(f.PropInfo->PropClass)) SetObjectProp(f.Instance, f.PropInfo, target);
+    if (!target || !target->InheritsFrom(f.PropInfo->PropClass)) continue;
+    try {
+      SetObjectProp(f.Instance, f.PropInfo, target);
+    } catch (const EFilerError&) {
+      throw;
+    } catch (const Exception& e) {
+      throw EReadError(SPropertyException, {String(), String(), f.PropInfo->Name, e.Message()});
+    }
   }
 }
 
@@ -727,11 +749,10 @@ TComponent* TReader::ReadComponent(TComponent* aComponent) {
       if (flags.Contains(ffChildPos) && FParent) FParent->SetChildOrder(result, childPos);
     } catch (...) {
       // Undo what this component brought: the components created while reading it, deepest first.
-      std::erase_if(FFixups, [&](const Fixup& f) {
-        for (size_t i = mark; i < FLoaded.size(); ++i)
-          if (FLoaded[i].Created && FLoaded[i].Component == f.Component) return true;
-        return false;
-      });
+      std::unordered_set<TComponent*> created;
+      for (size_t i = mark; i < FLoaded.size(); ++i)
+        if (FLoaded[i].Created) created.insert(FLoaded[i].Component);
+      std::erase_if(FFixups, [&](const Fixup& f) { return created.count(f.Component) != 0; });
       for (size_t i = FLoaded.size(); i-- > mark;) {
         Loading l = FLoaded[i];
         FLoaded.pop_back();
