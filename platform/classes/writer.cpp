@@ -257,6 +257,27 @@ void TWriter::WriteCollection(TCollection* aCollection) {
   WriteListEnd();
 }
 
+bool TWriter::CollectionsEqual(TCollection* aCollection, TCollection* aAncestor) {
+  if (aCollection->Count() != aAncestor->Count()) return false;
+  // Equal when both write the same bytes, each seen from its own root.
+  TMemoryStream mine, theirs;
+  {
+    TWriter writer(&mine, 1024);
+    writer.FRoot = FRoot;
+    writer.FLookupRoot = FLookupRoot;
+    writer.FDepth = FDepth;
+    writer.WriteCollection(aCollection);
+  }
+  {
+    TWriter writer(&theirs, 1024);
+    writer.FRoot = FAncestorRoot ? FAncestorRoot : FRoot;
+    writer.FLookupRoot = FAncestorRoot ? FAncestorRoot : FLookupRoot;
+    writer.FDepth = FDepth;
+    writer.WriteCollection(aAncestor);
+  }
+  return mine.Size() == theirs.Size() && std::memcmp(mine.Memory(), theirs.Memory(), mine.Size()) == 0;
+}
+
 void TWriter::WritePrefix(TFilerFlags aFlags, Integer aChildPos) {
   if (aFlags.Empty()) return;
   Byte prefix = 0xF0;
@@ -408,7 +429,8 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
       auto* collection = static_cast<TCollection*>(value);
       auto* ancestorCollection =
           Is<TCollection>(ancestorValue) ? static_cast<TCollection*>(ancestorValue) : nullptr;
-      if (collection->Count() == 0 && (!ancestorCollection || ancestorCollection->Count() == 0)) return;
+      if (ancestorCollection ? CollectionsEqual(collection, ancestorCollection) : collection->Count() == 0)
+        return;
       WritePropName(p->Name);
       WriteCollection(collection);
       return;

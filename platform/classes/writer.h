@@ -83,6 +83,7 @@ class TWriter : public TFiler {
 
  private:
   void AddChild(TComponent* aChild);
+  bool CollectionsEqual(TCollection* aCollection, TCollection* aAncestor);
   // How a property names aComponent as seen from aRoot.
   String ComponentReference(TComponent* aComponent, TComponent* aRoot) const;
 

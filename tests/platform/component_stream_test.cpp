@@ -57,6 +57,11 @@ TEST_F(ComponentStream, SampleTreeRoundTripsThroughBinaryAndText) {
   EXPECT_EQ(root->Border()->Padding, 7);
   EXPECT_EQ(root->Picture, Bytes({0x00, 0x01, 0xFE, 0xFF}));
   EXPECT_EQ(root->OnPrint(), MakeMethod<&TSampleItem::PrintHandler>(root));
+  ASSERT_EQ(root->Columns()->Count(), 3);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(0))->Width(), 40);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Width(), -1);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Title(), u"Total");
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(2))->Width(), 0);
   ASSERT_EQ(root->Items().size(), 2u);
   TSampleItem* band1 = root->Items()[0];
   TSampleItem* band2 = root->Items()[1];
@@ -76,6 +81,8 @@ TEST_F(ComponentStream, SampleTreeRoundTripsThroughBinaryAndText) {
        {"object Report: TSampleItem", "Color = clRed", "Charset = RUSSIAN_CHARSET",
         "Options = [soBold, soUnderline]", "Border.Color = clBtnFace", "Border.mmPadding = 7",
         "Amount = 12.3456c", "Created = 45000.25d", "Scale = 0.75s", "Visible = False", "Link = Label1",
+        "Columns = <\r\n    item\r\n      Width = 40\r\n    end\r\n    item\r\n      Width = -1\r\n"
+        "      Title = 'Total'\r\n    end\r\n    item\r\n    end>",
         "OnPrint = PrintHandler", "Picture = {", "0001FEFF}", "Caption = 'Sales ''Q1'''#13#10#196#20013",
         "    object Label1: TSampleItem"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
@@ -115,6 +122,7 @@ TEST_F(ComponentStream, AncestorValuesAreLeftOut) {
   TOwned<TSampleItem> ancestor(MakeSampleTree());
   TOwned<TSampleItem> descendant(MakeSampleTree());
   As<TSampleItem>(descendant->FindComponent(u"Band2"))->SetCaption(u"changed");
+  As<TSampleColumn>(ancestor->Columns()->Items(2))->SetWidth(5);
   TMemoryStream stream;
   {
     TWriter writer(&stream, 64);
@@ -123,6 +131,16 @@ TEST_F(ComponentStream, AncestorValuesAreLeftOut) {
   const std::string text = ToText(stream.Bytes());
   EXPECT_EQ(text,
             "inherited Report: TSampleItem\r\n"
+            "  Columns = <\r\n"
+            "    item\r\n"
+            "      Width = 40\r\n"
+            "    end\r\n"
+            "    item\r\n"
+            "      Width = -1\r\n"
+            "      Title = 'Total'\r\n"
+            "    end\r\n"
+            "    item\r\n"
+            "    end>\r\n"
             "  inherited Band1: TSampleItem\r\n"
             "    inherited Label1: TSampleItem\r\n"
             "    end\r\n"
@@ -320,6 +338,10 @@ TEST_F(ComponentStream, ReadErrors) {
       {"object A: TSampleItem\n  Caption = <>\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  OnPrint = NoSuchMethod\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  Scale = 1e300\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Columns = (1)\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Border = <>\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Columns = <\n  item\n    Bogus = 1\n  end>\nend\n",
+       "Property Bogus does not exist"},
       {"object A: TSampleItem\n  Visible = 5\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  object B: TSampleItem\n  end\n  object b: TSampleItem\n  end\nend\n",
        "already exists"},

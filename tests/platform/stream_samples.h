@@ -45,6 +45,24 @@ class TSampleBorder : public TPersistent {
   TColor FColor = clBlack;
 };
 
+class TSampleColumn : public TCollectionItem {
+  QUILLARY_CLASS(TSampleColumn, TCollectionItem)
+ public:
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer v) { FWidth = v; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& v) { FTitle = v; }
+
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY(b, Width).Default(0);
+    QUILLARY_PROPERTY(b, Title);
+  }
+
+ private:
+  Integer FWidth = 0;
+  String FTitle;
+};
+
 // Names the items whose Loaded ran, in order.
 inline std::vector<String>& LoadedLog() {
   static std::vector<String> log;
@@ -54,7 +72,10 @@ inline std::vector<String>& LoadedLog() {
 class TSampleItem : public TComponent {
   QUILLARY_CLASS(TSampleItem, TComponent)
  public:
-  explicit TSampleItem(TComponent* AOwner) : TComponent(AOwner), FBorder(NewObject<TSampleBorder>()) {}
+  explicit TSampleItem(TComponent* AOwner)
+      : TComponent(AOwner),
+        FBorder(NewObject<TSampleBorder>()),
+        FColumns(NewObject<TCollection>(&TSampleColumn::StaticClass(), this)) {}
 
   void BeforeDestruction() override {
     for (TSampleItem* child : FItems) child->FParent = nullptr;
@@ -87,6 +108,7 @@ class TSampleItem : public TComponent {
   Int64 Big() const { return FBig; }
   void SetBig(Int64 v) { FBig = v; }
   TSampleBorder* Border() const { return FBorder.get(); }
+  TCollection* Columns() const { return FColumns.get(); }
   TSampleItem* Link() const { return FLink; }
   void SetLink(TSampleItem* v) { FLink = v; }
   TNotifyEvent OnPrint() const { return FOnPrint; }
@@ -127,6 +149,7 @@ class TSampleItem : public TComponent {
     QUILLARY_PROPERTY(b, Visible).Default(1);
     QUILLARY_PROPERTY(b, Big);
     QUILLARY_PROPERTY_READONLY(b, Border);
+    QUILLARY_PROPERTY_READONLY(b, Columns);
     QUILLARY_PROPERTY(b, Link);
     QUILLARY_PROPERTY(b, OnPrint);
     QUILLARY_METHOD(b, PrintHandler);
@@ -163,6 +186,7 @@ class TSampleItem : public TComponent {
   bool FVisible = true;
   Int64 FBig = 0;
   TOwned<TSampleBorder> FBorder;
+  TOwned<TCollection> FColumns;
   TSampleItem* FLink = nullptr;
   TNotifyEvent FOnPrint;
   TSampleItem* FParent = nullptr;
@@ -230,6 +254,11 @@ inline TSampleItem* MakeSampleTree() {
   root->Border()->SetColor(clBtnFace);
   root->Border()->Padding = 7;
   root->Picture = {0x00, 0x01, 0xFE, 0xFF};
+  As<TSampleColumn>(root->Columns()->Add())->SetWidth(40);
+  auto* column = As<TSampleColumn>(root->Columns()->Add());
+  column->SetWidth(-1);
+  column->SetTitle(u"Total");
+  root->Columns()->Add();
   root->SetOnPrint(MakeMethod<&TSampleItem::PrintHandler>(root));
   auto* band1 = NewObject<TSampleItem>(root);
   band1->SetName(u"Band1");
