@@ -66,6 +66,8 @@ QUILLARY_EXCEPTION(EOverflow, EMathError);
 QUILLARY_EXCEPTION(EUnderflow, EMathError);
 QUILLARY_EXCEPTION(EVariantError, Exception);
 QUILLARY_EXCEPTION(EVariantTypeCastError, EVariantError);
+QUILLARY_EXCEPTION(EVariantOverflowError, EVariantError);
+QUILLARY_EXCEPTION(EVariantInvalidOpError, EVariantError);
 QUILLARY_EXCEPTION(EListError, Exception);
 QUILLARY_EXCEPTION(EStringListError, Exception);
 QUILLARY_EXCEPTION(EStreamError, Exception);

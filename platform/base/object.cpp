@@ -10,7 +10,8 @@
 namespace quillary {
 
 const MetaClass& TObject::StaticClass() {
-  static const MetaClass meta(u"TObject", nullptr, []() -> TObject* { return new TObject(); });
+  static const MetaClass& meta =
+      *new MetaClass(u"TObject", nullptr, []() -> TObject* { return new TObject(); });
   return meta;
 }
 

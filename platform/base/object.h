@@ -16,7 +16,8 @@ struct TPublishedTable;
 template <class C>
 class TPublisher;
 
-// A class reference. One immutable instance per class, reached through T::StaticClass().
+// A class reference. One immutable instance per class, reached through T::StaticClass(). Class
+// references are never destroyed, so units may still use them while the libraries shut down.
 class MetaClass {
  public:
   using Factory = TObject* (*)();
@@ -62,36 +63,37 @@ using TClass = const MetaClass*;
 
 // Declares the class reference of a class. Put it first in the class body:
 //   class TkwFoo : public TkwBar { QUILLARY_CLASS(TkwFoo, TkwBar) ... };
-#define QUILLARY_CLASS_NAMED(Self, Parent, Name)                                                            \
- public:                                                                                                    \
-  using inherited = Parent;                                                                                 \
-  using QuillaryThis = Self;                                                                                \
-  static const ::quillary::MetaClass& StaticClass() {                                                       \
-    static const ::quillary::MetaClass meta(Name, &Parent::StaticClass(), Self::QuillaryFactory(),          \
-                                            Self::QuillaryComponentFactory(), Self::QuillaryPublishProc()); \
-    return meta;                                                                                            \
-  }                                                                                                         \
-  const ::quillary::MetaClass& ClassType() const override {                                                 \
-    return StaticClass();                                                                                   \
-  }                                                                                                         \
-                                                                                                            \
- private:                                                                                                   \
-  template <class QuillarySelf = Self>                                                                      \
-  static ::quillary::MetaClass::Factory QuillaryFactory() {                                                 \
-    if constexpr (!std::is_abstract_v<QuillarySelf> && requires { new QuillarySelf(); })                    \
-      return []() -> ::quillary::TObject* { return ::quillary::detail::Finish(new QuillarySelf()); };       \
-    else                                                                                                    \
-      return nullptr;                                                                                       \
-  }                                                                                                         \
-  template <class QuillarySelf = Self>                                                                      \
-  static ::quillary::MetaClass::ComponentFactory QuillaryComponentFactory() {                               \
-    return ::quillary::detail::ComponentFactoryOf<QuillarySelf>();                                          \
-  }                                                                                                         \
-  template <class QuillarySelf = Self>                                                                      \
-  static ::quillary::MetaClass::PublishProc QuillaryPublishProc() {                                         \
-    return ::quillary::detail::PublishProcOf<QuillarySelf>();                                               \
-  }                                                                                                         \
-                                                                                                            \
+#define QUILLARY_CLASS_NAMED(Self, Parent, Name)                                                      \
+ public:                                                                                              \
+  using inherited = Parent;                                                                           \
+  using QuillaryThis = Self;                                                                          \
+  static const ::quillary::MetaClass& StaticClass() {                                                 \
+    static const ::quillary::MetaClass& meta =                                                        \
+        *new ::quillary::MetaClass(Name, &Parent::StaticClass(), Self::QuillaryFactory(),             \
+                                   Self::QuillaryComponentFactory(), Self::QuillaryPublishProc());    \
+    return meta;                                                                                      \
+  }                                                                                                   \
+  const ::quillary::MetaClass& ClassType() const override {                                           \
+    return StaticClass();                                                                             \
+  }                                                                                                   \
+                                                                                                      \
+ private:                                                                                             \
+  template <class QuillarySelf = Self>                                                                \
+  static ::quillary::MetaClass::Factory QuillaryFactory() {                                           \
+    if constexpr (!std::is_abstract_v<QuillarySelf> && requires { new QuillarySelf(); })              \
+      return []() -> ::quillary::TObject* { return ::quillary::detail::Finish(new QuillarySelf()); }; \
+    else                                                                                              \
+      return nullptr;                                                                                 \
+  }                                                                                                   \
+  template <class QuillarySelf = Self>                                                                \
+  static ::quillary::MetaClass::ComponentFactory QuillaryComponentFactory() {                         \
+    return ::quillary::detail::ComponentFactoryOf<QuillarySelf>();                                    \
+  }                                                                                                   \
+  template <class QuillarySelf = Self>                                                                \
+  static ::quillary::MetaClass::PublishProc QuillaryPublishProc() {                                   \
+    return ::quillary::detail::PublishProcOf<QuillarySelf>();                                         \
+  }                                                                                                   \
+                                                                                                      \
  public:
 
 #define QUILLARY_CLASS(Self, Parent) QUILLARY_CLASS_NAMED(Self, Parent, u"" #Self)

@@ -39,7 +39,7 @@ String ExponentDigits(long long x, int minDigits) {
   return r;
 }
 
-// Integer part of a rounded decimal (without sign), "0" for values below one.
+// Integer digits of a rounded decimal (without sign), empty below one.
 std::string IntegerDigits(const TDecimal& d) {
   if (d.Digits.empty() || d.Exponent <= 0) return "";
   size_t e = static_cast<size_t>(d.Exponent);
@@ -280,7 +280,7 @@ struct TPictureDigits {
   long long Exponent = 0;
 };
 
-// Rounds aValue (a magnitude) for the picture; answers whether it is zero afterwards.
+// The digits of a magnitude rounded for the picture.
 TPictureDigits PictureDigits(const TPicture& p, TDecimal d, int maxSignificant) {
   TPictureDigits r;
   if (p.Scientific) {
@@ -540,16 +540,21 @@ TDecimal DecimalOfText(const TNumberText& n) {
 // ---- texts --------------------------------------------------------------------------------------
 
 String IntToHex(Integer aValue, Integer aDigits) {
-  return IntToHex(static_cast<Int64>(static_cast<Cardinal>(aValue)), aDigits);
+  return IntToHex(static_cast<Cardinal>(aValue), aDigits);
+}
+String IntToHex(Cardinal aValue, Integer aDigits) {
+  return IntToHex(static_cast<UInt64>(aValue), aDigits);
+}
+String IntToHex(Int64 aValue, Integer aDigits) {
+  return IntToHex(static_cast<UInt64>(aValue), aDigits);
 }
 
-String IntToHex(Int64 aValue, Integer aDigits) {
-  UInt64 v = static_cast<UInt64>(aValue);
+String IntToHex(UInt64 aValue, Integer aDigits) {
   String r;
   do {
-    r.insert(r.begin(), u"0123456789ABCDEF"[v & 15]);
-    v >>= 4;
-  } while (v);
+    r.insert(r.begin(), u"0123456789ABCDEF"[aValue & 15]);
+    aValue >>= 4;
+  } while (aValue);
   if (aDigits > 0 && static_cast<size_t>(aDigits) > r.size())
     r.insert(0, static_cast<size_t>(aDigits) - r.size(), u'0');
   return r;

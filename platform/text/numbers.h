@@ -2,9 +2,9 @@
 // currency), picture formats ("#,0.00;(#,0.00)"), integer and hexadecimal texts, and the parsers
 // with their Try and default forms. The forms without a settings record use FormatSettings().
 //
-//   FloatToStr(1E20)                  -> "1E20"
-//   FloatToStrF(-1234.5, ffCurrency, 15, 2) -> "($1,234.50)"
-//   FormatFloat(u"#,0.00;-#,0.00", -1234.5) -> "-1,234.50"
+//   FloatToStr(1E20)                          -> "1E20"
+//   FloatToStrF(-1234.5, ffCurrency, 15, 2)   -> "($1,234.50)"
+//   FormatFloat(u"#,0.00;(#,0.00)", -1234.5)  -> "(1,234.50)"
 //
 // Digits come from the shortest text that reads back as the same double; rounding to fewer digits
 // takes halves away from zero on those decimal digits, so 0.125 shows as 0.13 and 2.5 as 3.
@@ -19,8 +19,11 @@ namespace quillary {
 
 enum TFloatFormat : Byte { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
+// Upper-case hexadecimal of the value's bits, at least aDigits digits: IntToHex(-1, 2) is "FFFFFFFF".
 String IntToHex(Integer aValue, Integer aDigits);
+String IntToHex(Cardinal aValue, Integer aDigits);
 String IntToHex(Int64 aValue, Integer aDigits);
+String IntToHex(UInt64 aValue, Integer aDigits);
 
 // aPrecision: significant digits (1..18; 19 for currency); aDigits: decimals for fixed, number and
 // currency (0..18), the least number of exponent digits for general and exponent (0..4).

@@ -28,6 +28,15 @@ TEST(kwCharacter, SizesSetsAndLeadCharacters) {
   EXPECT_FALSE(TkwCharacter::IsLetter(u'_'));
 }
 
+// A stream whose reads fail after moving the position.
+class TFailingStream : public TMemoryStream {
+ public:
+  Int64 Read(void* aBuffer, Int64 aCount) override {
+    Seek(3, TSeekOrigin::soCurrent);
+    throw EReadError(String(u"read failed"));
+  }
+};
+
 TEST(kwCharacter, ByteOrderMarks) {
   TBytes ffFe{0xFF, 0xFE};
   EXPECT_FALSE(TkwEncodingUtils::ContainsBOM(ffFe, TEncoding::UTF8()));  // shorter than the mark
@@ -49,6 +58,12 @@ TEST(kwCharacter, ByteOrderMarks) {
   stream.SetPosition(4);  // fewer than ten bytes left
   EXPECT_EQ(TkwEncodingUtils::GetStreamEncoding(&stream), TEncoding::Default());
   EXPECT_EQ(stream.Position(), 4);
+
+  TFailingStream failing;
+  failing.WriteBuffer(data, sizeof data);
+  failing.SetPosition(1);
+  EXPECT_THROW(TkwEncodingUtils::GetStreamEncoding(&failing), EReadError);
+  EXPECT_EQ(failing.Position(), 1);
 }
 
 TEST(kwMath, FloorCeilingAndShift) {

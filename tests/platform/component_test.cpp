@@ -141,7 +141,9 @@ TEST(Published, TableDescribesEachPropertyAncestorsFirst) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Kind, r.kind);
     EXPECT_EQ(p->PropType->Name, r.typeName);
-    if (r.size) EXPECT_EQ(p->Size, r.size);
+    if (r.size) {
+      EXPECT_EQ(p->Size, r.size);
+    }
   }
   EXPECT_EQ(GetPropInfo(cls, u"buddy")->PropClass, &TShape::StaticClass());
   EXPECT_EQ(GetPropInfo(cls, u"Price")->FloatType, ftCurr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/platform.h"
 
@@ -219,6 +220,26 @@ TEST(DateFormatting, FormatsThatNameEachOtherDoNotRecurse) {
   s.LongTimeFormat = u"tt";
   s.LongDateFormat = u"dddddd";
   EXPECT_NO_THROW(FormatDateTime(u"c dddddd tt", kSample, s));
+}
+
+// Random formats and texts built from the token letters, quotes and separators: every one
+// formats or parses without reading past its text (the sanitizers watch).
+TEST(DateFormatting, RandomFormatsAndTextsRunClean) {
+  const char16_t alphabet[] = u"cdmyhnsztaAMPpP/:'\" -.,0123456789 ";
+  const TFormatSettings de = GermanSettings();
+  const TDateTime values[] = {kSample, 0, -1.25, -693593, 2958465.99999, 2958470, 0.5};
+  std::mt19937 random(20261227);
+  for (int round = 0; round < 4000; ++round) {
+    String text;
+    const size_t length = random() % 12;
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % (std::size(alphabet) - 1)];
+    const TDateTime v = values[random() % std::size(values)];
+    FormatDateTime(text, v);
+    FormatDateTime(text, v, de);
+    TDateTime parsed;
+    TryStrToDateTime(text, parsed);
+    TryStrToDateTime(text, parsed, de);
+  }
 }
 
 TEST(DateFormatting, DefaultTexts) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/platform.h"
 
 namespace quillary {
@@ -73,6 +75,27 @@ TEST(FormatMaskText, Fields) {
   EXPECT_EQ(MaskGetMaskBlank(u"000;0"), u'_');
   EXPECT_EQ(MaskGetMaskBlank(u"000"), u'_');
   EXPECT_EQ(FormatMaskText(u"\\;000;0; ", u"12"), u";12 ");
+}
+
+// Masks arrive with templates: random masks and values must never read out of bounds, and with
+// literals not saved every data character reaches the text in order.
+TEST(FormatMaskText, RandomMasksRunClean) {
+  const String alphabet = u"!><\\LlAaCc09#:/_;-() x";
+  std::mt19937 random(20260401);
+  for (int round = 0; round < 5000; ++round) {
+    String mask, value;
+    for (int i = random() % 16; i > 0; --i) mask += alphabet[random() % alphabet.size()];
+    for (int i = random() % 12; i > 0; --i) value += static_cast<Char>(u'a' + random() % 3);
+    String text = FormatMaskText(mask, value);
+    if (!MaskGetMaskSave(mask) && mask.find_first_of(u"<>") == String::npos) {
+      size_t at = 0;
+      for (Char c : value) {
+        at = text.find(c, at);
+        ASSERT_NE(at, String::npos) << UTF8Encode(mask) << " / " << UTF8Encode(value);
+        ++at;
+      }
+    }
+  }
 }
 
 }  // namespace
