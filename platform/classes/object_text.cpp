@@ -178,6 +178,7 @@ class BinaryToText {
       case vaFalse:
       case vaTrue:
       case vaNil:
+      case vaNull:
         FText += Narrow(FReader.ReadIdent());
         break;
       case vaBinary: {

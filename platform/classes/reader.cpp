@@ -11,6 +11,7 @@
 #include "platform/classes/collection.h"
 #include "platform/classes/encoding.h"
 #include "platform/classes/streams.h"
+#include "platform/text/variant.h"
 
 namespace quillary {
 
@@ -359,6 +360,42 @@ TBytes TReader::ReadBinary() {
   return bytes;
 }
 
+Variant TReader::ReadVariant() {
+  switch (NextValue()) {
+    case vaNil:
+      ReadValue();
+      return Variant();
+    case vaNull:
+      ReadValue();
+      return Variant::MakeNull();
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+      return Variant(ReadInteger());
+    case vaInt64:
+      return Variant(static_cast<long long>(ReadInt64()));
+    case vaExtended:
+    case vaDouble:
+      return Variant(static_cast<double>(ReadFloat()));
+    case vaSingle:
+      return Variant(ReadSingle());
+    case vaCurrency:
+      return Variant(ReadCurrency());
+    case vaDate:
+      return Variant::FromDate(ReadDate());
+    case vaFalse:
+    case vaTrue:
+      return Variant(ReadBoolean());
+    case vaString:
+    case vaLString:
+    case vaWString:
+    case vaUTF8String:
+      return Variant(ReadString());
+    default:
+      PropValueError();
+  }
+}
+
 void TReader::ReadCollection(TCollection* aCollection) {
   Enter();
   struct Exit {
@@ -453,6 +490,7 @@ void TReader::SkipValue() {
       skip(len);
       break;
     }
+    case vaNull:  // a Null variant where a value stands
     case vaFalse:
     case vaTrue:
     case vaNil:
@@ -478,8 +516,6 @@ void TReader::SkipValue() {
     case vaDouble:
       skip(8);
       break;
-    default:  // vaNull stands for no value
-      PropValueError();
   }
 }
 
@@ -619,6 +655,9 @@ void TReader::ReadPropValue(TPersistent* aInstance, PPropInfo p) {
           PropValueError();
       }
     }
+    case tkVariant:
+      SetVariantProp(aInstance, p, ReadVariant());
+      return;
     default:
       if (IsStringKind(p->Kind)) {
         SetStrProp(aInstance, p, ReadString());

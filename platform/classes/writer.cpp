@@ -7,6 +7,7 @@
 #include "platform/base/strings.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/streams.h"
+#include "platform/text/variant.h"
 
 namespace quillary {
 
@@ -178,6 +179,8 @@ void TWriter::WriteIdent(const String& aIdent) {
     WriteValue(vaTrue);
   else if (SameText(aIdent, u"nil"))
     WriteValue(vaNil);
+  else if (SameText(aIdent, u"Null"))
+    WriteValue(vaNull);
   else {
     WriteValue(vaIdent);
     WriteStr(aIdent);
@@ -230,6 +233,52 @@ void TWriter::WriteBinary(const void* aData, Integer aCount) {
   WriteValue(vaBinary);
   Write(&aCount, 4);
   Write(aData, aCount);
+}
+
+void TWriter::WriteVariant(const Variant& aValue) {
+  switch (aValue.VarType()) {
+    case varEmpty:
+      WriteValue(vaNil);
+      break;
+    case varNull:
+      WriteValue(vaNull);
+      break;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64:
+      WriteInteger(aValue.AsInt64());
+      break;
+    case varUInt64:
+      if (aValue.AsUInt64() > UInt64(INT64_MAX)) throw EWriteError(SysConst::SWriteError);
+      WriteInteger(aValue.AsInt64());
+      break;
+    case varSingle:
+      WriteSingle(static_cast<Single>(aValue.AsDouble()));
+      break;
+    case varDouble:
+      WriteFloat(aValue.AsDouble());
+      break;
+    case varCurrency:
+      WriteCurrency(aValue.AsCurrency());
+      break;
+    case varDate:
+      WriteDate(aValue.AsDateTime());
+      break;
+    case varBoolean:
+      WriteBoolean(aValue.AsBoolean());
+      break;
+    case varString:
+    case varUString:
+    case varOleStr:
+      WriteString(aValue.AsString());
+      break;
+    default:
+      throw EWriteError(SysConst::SWriteError);
+  }
 }
 
 void TWriter::WriteCollection(TCollection* aCollection) {
@@ -451,7 +500,26 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
       FAncestor = savedAncestor;
     }
   }
-  // Variants and other kinds are not stored.
+  if (p->Kind == tkVariant) {
+    Variant value = GetVariantProp(aInstance, p);
+    if (ap) {
+      Variant ancestorValue = GetVariantProp(ancestor, ap);
+      bool same = value.VarType() == ancestorValue.VarType();
+      if (same && !value.IsEmpty() && !value.IsNull()) {
+        try {
+          same = value == ancestorValue;
+        } catch (const Exception&) {
+          same = false;
+        }
+      }
+      if (same) return;
+    } else if (value.IsEmpty()) {
+      return;
+    }
+    WritePropName(p->Name);
+    WriteVariant(value);
+  }
+  // Other kinds are not stored.
 }
 
 void TWriter::WriteComponent(TComponent* aComponent) {

@@ -72,19 +72,37 @@ TEST_F(ComponentStream, SampleTreeRoundTripsThroughBinaryAndText) {
   EXPECT_EQ(band1->Items()[0]->Name(), u"Label1");
   EXPECT_EQ(band1->Items()[0]->Owner(), root);
   EXPECT_EQ(band2->Kind(), skChart);
+  EXPECT_TRUE(root->Value().IsEmpty());
+  EXPECT_EQ(band1->Value().AsString(), u"text");
+  EXPECT_TRUE(band2->Value().IsNull());
+  EXPECT_EQ(band1->Items()[0]->Value().AsInteger(), 7);
   EXPECT_EQ(band2->Link(), band1->Items()[0]);
 
   EXPECT_EQ(WriteRoot(root), first);
 
   const std::string text = ToText(first);
   for (const char* line :
-       {"object Report: TSampleItem", "Color = clRed", "Charset = RUSSIAN_CHARSET",
-        "Options = [soBold, soUnderline]", "Border.Color = clBtnFace", "Border.mmPadding = 7",
-        "Amount = 12.3456c", "Created = 45000.25d", "Scale = 0.75s", "Visible = False", "Link = Label1",
+       {"object Report: TSampleItem",
+        "Color = clRed",
+        "Charset = RUSSIAN_CHARSET",
+        "Options = [soBold, soUnderline]",
+        "Border.Color = clBtnFace",
+        "Border.mmPadding = 7",
+        "Amount = 12.3456c",
+        "Created = 45000.25d",
+        "Scale = 0.75s",
+        "Visible = False",
+        "Link = Label1",
         "Columns = <\r\n    item\r\n      Width = 40\r\n    end\r\n    item\r\n      Width = -1\r\n"
         "      Title = 'Total'\r\n    end\r\n    item\r\n    end>",
-        "OnPrint = PrintHandler", "Picture = {", "0001FEFF}", "Caption = 'Sales ''Q1'''#13#10#196#20013",
-        "    object Label1: TSampleItem"})
+        "OnPrint = PrintHandler",
+        "Picture = {",
+        "0001FEFF}",
+        "Caption = 'Sales ''Q1'''#13#10#196#20013",
+        "    object Label1: TSampleItem",
+        "Value = 'text'",
+        "Value = Null",
+        "Value = 7"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(FromText(text), first) << text;
 }

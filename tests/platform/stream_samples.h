@@ -107,6 +107,8 @@ class TSampleItem : public TComponent {
   void SetVisible(bool v) { FVisible = v; }
   Int64 Big() const { return FBig; }
   void SetBig(Int64 v) { FBig = v; }
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& v) { FValue = v; }
   TSampleBorder* Border() const { return FBorder.get(); }
   TCollection* Columns() const { return FColumns.get(); }
   TSampleItem* Link() const { return FLink; }
@@ -148,6 +150,7 @@ class TSampleItem : public TComponent {
     QUILLARY_PROPERTY(b, Charset).As(TFontCharsetTypeInfo()).Default(DEFAULT_CHARSET);
     QUILLARY_PROPERTY(b, Visible).Default(1);
     QUILLARY_PROPERTY(b, Big);
+    QUILLARY_PROPERTY(b, Value);
     QUILLARY_PROPERTY_READONLY(b, Border);
     QUILLARY_PROPERTY_READONLY(b, Columns);
     QUILLARY_PROPERTY(b, Link);
@@ -185,6 +188,7 @@ class TSampleItem : public TComponent {
   TFontCharset FCharset = DEFAULT_CHARSET;
   bool FVisible = true;
   Int64 FBig = 0;
+  Variant FValue;
   TOwned<TSampleBorder> FBorder;
   TOwned<TCollection> FColumns;
   TSampleItem* FLink = nullptr;
@@ -264,6 +268,7 @@ inline TSampleItem* MakeSampleTree() {
   band1->SetName(u"Band1");
   band1->SetParentComponent(root);
   band1->SetColor(0x123456);
+  band1->SetValue(Variant(u"text"));
   auto* label = NewObject<TSampleItem>(root);
   label->SetName(u"Label1");
   label->SetParentComponent(band1);
@@ -273,6 +278,8 @@ inline TSampleItem* MakeSampleTree() {
   band2->SetParentComponent(root);
   band2->SetKind(skChart);
   band2->SetLink(label);
+  band2->SetValue(Variant::MakeNull());
+  label->SetValue(Variant(7));
   return root;
 }
 
