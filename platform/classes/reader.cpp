@@ -576,7 +576,9 @@ void TReader::ReadPropValue(TPersistent* aInstance, PPropInfo p) {
         if (!toInt || !toInt(ident, v)) PropValueError();
         SetOrdProp(aInstance, p, v);
       } else {
-        SetOrdProp(aInstance, p, ReadInt64());
+        Int64 v = ReadInt64();
+        if (p->Size <= 4 && (v < INT32_MIN || v > Int64(UINT32_MAX))) PropValueError();
+        SetOrdProp(aInstance, p, v);
       }
       return;
     }

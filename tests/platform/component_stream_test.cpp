@@ -361,6 +361,7 @@ TEST_F(ComponentStream, ReadErrors) {
       {"object A: TSampleItem\n  Columns = <\n  item\n    Bogus = 1\n  end>\nend\n",
        "Property Bogus does not exist"},
       {"object A: TSampleItem\n  Visible = 5\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Color = 4294967296\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  object B: TSampleItem\n  end\n  object b: TSampleItem\n  end\nend\n",
        "already exists"},
       {"inherited A: TSampleItem\n  inherited B: TSampleItem\n  end\nend\n", "Ancestor for 'B' not found"},
