@@ -404,6 +404,10 @@ void TReader::ReadCollection(TCollection* aCollection) {
   } exit{this};
   aCollection->BeginUpdate();
   try {
+    // References waiting for items about to go are dropped with them.
+    std::unordered_set<const TPersistent*> items;
+    for (Integer i = 0; i < aCollection->Count(); ++i) items.insert(aCollection->Items(i));
+    if (!items.empty()) std::erase_if(FFixups, [&](const Fixup& f) { return items.count(f.Instance) != 0; });
     aCollection->Clear();
     while (!EndOfList()) {
       if (IsIntegerCode(NextValue())) ReadInteger();  // an item's stored order

@@ -401,6 +401,22 @@ TEST_F(ComponentStream, AFailedReadLeavesNothingBehind) {
   EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
 }
 
+TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
+  // Columns are read twice: the first items and the references waiting for them are gone.
+  TOwned<TComponent> loaded(ReadRoot(FromText(
+      "object A: TSampleItem\n"
+      "  Columns = <\n    item\n      Source = Later\n    end>\n"
+      "  Columns = <\n    item\n      Source = Owner\n    end\n    item\n      Source = Later\n    end>\n"
+      "  Link = Nowhere\n"
+      "  object Later: TSampleItem\n  end\n"
+      "end\n")));
+  auto* root = As<TSampleItem>(loaded.get());
+  ASSERT_EQ(root->Columns()->Count(), 2);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(0))->Source(), root);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Source(), root->FindComponent(u"Later"));
+  EXPECT_EQ(root->Link(), nullptr);
+}
+
 TEST_F(ComponentStream, DeepNestingIsRefused) {
   TMemoryStream stream;
   {

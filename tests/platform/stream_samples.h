@@ -52,15 +52,19 @@ class TSampleColumn : public TCollectionItem {
   void SetWidth(Integer v) { FWidth = v; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& v) { FTitle = v; }
+  TComponent* Source() const { return FSource; }
+  void SetSource(TComponent* v) { FSource = v; }
 
   QUILLARY_PUBLISHED(b) {
     QUILLARY_PROPERTY(b, Width).Default(0);
     QUILLARY_PROPERTY(b, Title);
+    QUILLARY_PROPERTY(b, Source);
   }
 
  private:
   Integer FWidth = 0;
   String FTitle;
+  TComponent* FSource = nullptr;
 };
 
 // Names the items whose Loaded ran, in order.
