@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/platform.h"
@@ -325,8 +326,18 @@ TEST_F(ComponentStream, TextFormValues) {
       "    end>\r\n"
       "  None = <>\r\n"
       "  Data = {}\r\n"
+      "  inline Frame1: TFrame\r\n"
+      "  end\r\n"
+      "  inherited Moved: TThing [2]\r\n"
+      "  end\r\n"
       "end\r\n";
   EXPECT_EQ(ToText(FromText(values)), values);
+  const TBytes binary = FromText(values);
+  const TBytes inlinePrefix = Bytes({0xF4, 6, 'T', 'F', 'r', 'a', 'm', 'e'});
+  const TBytes movedPrefix = Bytes({0xF3, vaInt8, 2, 6, 'T', 'T', 'h', 'i', 'n', 'g'});
+  EXPECT_NE(std::search(binary.begin(), binary.end(), inlinePrefix.begin(), inlinePrefix.end()),
+            binary.end());
+  EXPECT_NE(std::search(binary.begin(), binary.end(), movedPrefix.begin(), movedPrefix.end()), binary.end());
 }
 
 TEST_F(ComponentStream, TextFormErrors) {
