@@ -84,8 +84,13 @@ TCollectionItem* TCollection::FindItemID(Integer aID) const {
 void TCollection::Assign(TPersistent* Source) {
   if (auto* source = Is<TCollection>(Source) ? static_cast<TCollection*>(Source) : nullptr) {
     BeginUpdate();
-    Clear();
-    for (TCollectionItem* item : source->FItems) Add()->Assign(item);
+    try {
+      Clear();
+      for (TCollectionItem* item : source->FItems) Add()->Assign(item);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
     EndUpdate();
     return;
   }

@@ -65,13 +65,14 @@ struct IntConstEntry {
   TIntToIdent IntToIdent;
 };
 
+// Never destroyed: unit shut-down unregisters after static destructors may have run.
 std::mutex& IntConstLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<IntConstEntry>& IntConsts() {
-  static std::vector<IntConstEntry> list;
-  return list;
+  static auto* list = new std::vector<IntConstEntry>;
+  return *list;
 }
 
 const IntConstEntry* FindIntConsts(const TTypeInfo* aType) {

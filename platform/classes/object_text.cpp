@@ -178,6 +178,7 @@ class BinaryToText {
       case vaFalse:
       case vaTrue:
       case vaNil:
+      case vaNull:
         FText += Narrow(FReader.ReadIdent());
         break;
       case vaBinary: {
@@ -405,8 +406,9 @@ class TextToBinary {
   }
   String TakeIdent() {
     if (FToken != tkIdent) Error(u"Identifier expected");
-    if (FIdent.size() > 255) Error(u"Identifier too long");
     String s = UTF8ToString(FIdent);
+    // Names are stored in at most 255 bytes of UTF-8 (malformed bytes grow as replacements).
+    if (UTF8Encode(s).size() > 255) Error(u"Identifier too long");
     Next();
     return s;
   }

@@ -3,12 +3,15 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/encoding.h"
 #include "platform/classes/streams.h"
+#include "platform/text/variant.h"
 
 namespace quillary {
 
@@ -357,6 +360,42 @@ TBytes TReader::ReadBinary() {
   return bytes;
 }
 
+Variant TReader::ReadVariant() {
+  switch (NextValue()) {
+    case vaNil:
+      ReadValue();
+      return Variant();
+    case vaNull:
+      ReadValue();
+      return Variant::MakeNull();
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+      return Variant(ReadInteger());
+    case vaInt64:
+      return Variant(static_cast<long long>(ReadInt64()));
+    case vaExtended:
+    case vaDouble:
+      return Variant(static_cast<double>(ReadFloat()));
+    case vaSingle:
+      return Variant(ReadSingle());
+    case vaCurrency:
+      return Variant(ReadCurrency());
+    case vaDate:
+      return Variant::FromDate(ReadDate());
+    case vaFalse:
+    case vaTrue:
+      return Variant(ReadBoolean());
+    case vaString:
+    case vaLString:
+    case vaWString:
+    case vaUTF8String:
+      return Variant(ReadString());
+    default:
+      PropValueError();
+  }
+}
+
 void TReader::ReadCollection(TCollection* aCollection) {
   Enter();
   struct Exit {
@@ -365,6 +404,10 @@ void TReader::ReadCollection(TCollection* aCollection) {
   } exit{this};
   aCollection->BeginUpdate();
   try {
+    // References waiting for items about to go are dropped with them.
+    std::unordered_set<const TPersistent*> items;
+    for (Integer i = 0; i < aCollection->Count(); ++i) items.insert(aCollection->Items(i));
+    if (!items.empty()) std::erase_if(FFixups, [&](const Fixup& f) { return items.count(f.Instance) != 0; });
     aCollection->Clear();
     while (!EndOfList()) {
       if (IsIntegerCode(NextValue())) ReadInteger();  // an item's stored order
@@ -451,6 +494,7 @@ void TReader::SkipValue() {
       skip(len);
       break;
     }
+    case vaNull:  // a Null variant where a value stands
     case vaFalse:
     case vaTrue:
     case vaNil:
@@ -476,8 +520,6 @@ void TReader::SkipValue() {
     case vaDouble:
       skip(8);
       break;
-    default:  // vaNull stands for no value
-      PropValueError();
   }
 }
 
@@ -538,7 +580,9 @@ void TReader::ReadPropValue(TPersistent* aInstance, PPropInfo p) {
         if (!toInt || !toInt(ident, v)) PropValueError();
         SetOrdProp(aInstance, p, v);
       } else {
-        SetOrdProp(aInstance, p, ReadInt64());
+        Int64 v = ReadInt64();
+        if (p->Size <= 4 && (v < INT32_MIN || v > Int64(UINT32_MAX))) PropValueError();
+        SetOrdProp(aInstance, p, v);
       }
       return;
     }
@@ -617,6 +661,9 @@ void TReader::ReadPropValue(TPersistent* aInstance, PPropInfo p) {
           PropValueError();
       }
     }
+    case tkVariant:
+      SetVariantProp(aInstance, p, ReadVariant());
+      return;
     default:
       if (IsStringKind(p->Kind)) {
         SetStrProp(aInstance, p, ReadString());
@@ -631,6 +678,13 @@ void TReader::DoFixups() {
   fixups.swap(FFixups);
   TComponent* root = FLookupRoot ? FLookupRoot : FRoot;
   if (!root) return;
+  // The root's components by name, so that many references resolve in linear time.
+  std::unordered_map<String, TComponent*> byName;
+  if (!fixups.empty())
+    for (Integer i = root->ComponentCount(); i-- > 0;) {
+      TComponent* c = root->Components(i);
+      if (!c->Name().empty()) byName[UpperCase(c->Name())] = c;
+    }
   for (const Fixup& f : fixups) {
     TComponent* target = nullptr;
     if (SameText(f.Name, u"Owner")) {
@@ -641,8 +695,14 @@ void TReader::DoFixups() {
       for (;;) {
         size_t dot = f.Name.find(u'.', start);
         String part = f.Name.substr(start, dot == String::npos ? String::npos : dot - start);
-        TComponent* found = scope->FindComponent(part);
-        if (!found && scope == root && start == 0 && SameText(part, root->Name())) found = root;
+        TComponent* found = nullptr;
+        if (scope == root) {
+          auto it = byName.find(UpperCase(part));
+          if (it != byName.end()) found = it->second;
+          if (!found && start == 0 && SameText(part, root->Name())) found = root;
+        } else {
+          found = scope->FindComponent(part);
+        }
         if (!found) break;
         if (dot == String::npos) {
           target = found;
@@ -653,7 +713,14 @@ void TReader::DoFixups() {
       }
     }
     // A reference to something outside the stream's tree stays unset.
-    if (target && target->InheritsFrom(f.PropInfo->PropClass)) SetObjectProp(f.Instance, f.PropInfo, target);
+    if (!target || !target->InheritsFrom(f.PropInfo->PropClass)) continue;
+    try {
+      SetObjectProp(f.Instance, f.PropInfo, target);
+    } catch (const EFilerError&) {
+      throw;
+    } catch (const Exception& e) {
+      throw EReadError(SPropertyException, {String(), String(), f.PropInfo->Name, e.Message()});
+    }
   }
 }
 
@@ -727,11 +794,10 @@ TComponent* TReader::ReadComponent(TComponent* aComponent) {
       if (flags.Contains(ffChildPos) && FParent) FParent->SetChildOrder(result, childPos);
     } catch (...) {
       // Undo what this component brought: the components created while reading it, deepest first.
-      std::erase_if(FFixups, [&](const Fixup& f) {
-        for (size_t i = mark; i < FLoaded.size(); ++i)
-          if (FLoaded[i].Created && FLoaded[i].Component == f.Component) return true;
-        return false;
-      });
+      std::unordered_set<TComponent*> created;
+      for (size_t i = mark; i < FLoaded.size(); ++i)
+        if (FLoaded[i].Created) created.insert(FLoaded[i].Component);
+      std::erase_if(FFixups, [&](const Fixup& f) { return created.count(f.Component) != 0; });
       for (size_t i = FLoaded.size(); i-- > mark;) {
         Loading l = FLoaded[i];
         FLoaded.pop_back();

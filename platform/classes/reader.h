@@ -15,6 +15,7 @@
 namespace quillary {
 
 class TCollection;
+class Variant;
 
 class TReader : public TFiler {
   QUILLARY_CLASS(TReader, TFiler)
@@ -73,6 +74,8 @@ class TReader : public TFiler {
   // The bytes of a vaBinary value.
   TBytes ReadBinary();
   void ReadCollection(TCollection* aCollection);
+  // What WriteVariant writes.
+  Variant ReadVariant();
   // The prefix of a component, when there is one.
   void ReadPrefix(TFilerFlags& aFlags, Integer& aChildPos);
   // Skips one value of any code, nested values included.

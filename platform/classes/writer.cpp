@@ -7,6 +7,7 @@
 #include "platform/base/strings.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/streams.h"
+#include "platform/text/variant.h"
 
 namespace quillary {
 
@@ -178,6 +179,8 @@ void TWriter::WriteIdent(const String& aIdent) {
     WriteValue(vaTrue);
   else if (SameText(aIdent, u"nil"))
     WriteValue(vaNil);
+  else if (SameText(aIdent, u"Null"))
+    WriteValue(vaNull);
   else {
     WriteValue(vaIdent);
     WriteStr(aIdent);
@@ -232,6 +235,52 @@ void TWriter::WriteBinary(const void* aData, Integer aCount) {
   Write(aData, aCount);
 }
 
+void TWriter::WriteVariant(const Variant& aValue) {
+  switch (aValue.VarType()) {
+    case varEmpty:
+      WriteValue(vaNil);
+      break;
+    case varNull:
+      WriteValue(vaNull);
+      break;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64:
+      WriteInteger(aValue.AsInt64());
+      break;
+    case varUInt64:
+      if (aValue.AsUInt64() > UInt64(INT64_MAX)) throw EWriteError(SysConst::SWriteError);
+      WriteInteger(aValue.AsInt64());
+      break;
+    case varSingle:
+      WriteSingle(static_cast<Single>(aValue.AsDouble()));
+      break;
+    case varDouble:
+      WriteFloat(aValue.AsDouble());
+      break;
+    case varCurrency:
+      WriteCurrency(aValue.AsCurrency());
+      break;
+    case varDate:
+      WriteDate(aValue.AsDateTime());
+      break;
+    case varBoolean:
+      WriteBoolean(aValue.AsBoolean());
+      break;
+    case varString:
+    case varUString:
+    case varOleStr:
+      WriteString(aValue.AsString());
+      break;
+    default:
+      throw EWriteError(SysConst::SWriteError);
+  }
+}
+
 void TWriter::WriteCollection(TCollection* aCollection) {
   DepthGuard guard(FDepth);
   WriteValue(vaCollection);
@@ -255,6 +304,27 @@ void TWriter::WriteCollection(TCollection* aCollection) {
     FAncestor = savedAncestor;
   }
   WriteListEnd();
+}
+
+bool TWriter::CollectionsEqual(TCollection* aCollection, TCollection* aAncestor) {
+  if (aCollection->Count() != aAncestor->Count()) return false;
+  // Equal when both write the same bytes, each seen from its own root.
+  TMemoryStream mine, theirs;
+  {
+    TWriter writer(&mine, 1024);
+    writer.FRoot = FRoot;
+    writer.FLookupRoot = FLookupRoot;
+    writer.FDepth = FDepth;
+    writer.WriteCollection(aCollection);
+  }
+  {
+    TWriter writer(&theirs, 1024);
+    writer.FRoot = FAncestorRoot ? FAncestorRoot : FRoot;
+    writer.FLookupRoot = FAncestorRoot ? FAncestorRoot : FLookupRoot;
+    writer.FDepth = FDepth;
+    writer.WriteCollection(aAncestor);
+  }
+  return mine.Size() == theirs.Size() && std::memcmp(mine.Memory(), theirs.Memory(), mine.Size()) == 0;
 }
 
 void TWriter::WritePrefix(TFilerFlags aFlags, Integer aChildPos) {
@@ -408,7 +478,8 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
       auto* collection = static_cast<TCollection*>(value);
       auto* ancestorCollection =
           Is<TCollection>(ancestorValue) ? static_cast<TCollection*>(ancestorValue) : nullptr;
-      if (collection->Count() == 0 && (!ancestorCollection || ancestorCollection->Count() == 0)) return;
+      if (ancestorCollection ? CollectionsEqual(collection, ancestorCollection) : collection->Count() == 0)
+        return;
       WritePropName(p->Name);
       WriteCollection(collection);
       return;
@@ -429,7 +500,26 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
       FAncestor = savedAncestor;
     }
   }
-  // Variants and other kinds are not stored.
+  if (p->Kind == tkVariant) {
+    Variant value = GetVariantProp(aInstance, p);
+    if (ap) {
+      Variant ancestorValue = GetVariantProp(ancestor, ap);
+      bool same = value.VarType() == ancestorValue.VarType();
+      if (same && !value.IsEmpty() && !value.IsNull()) {
+        try {
+          same = value == ancestorValue;
+        } catch (const Exception&) {
+          same = false;
+        }
+      }
+      if (same) return;
+    } else if (value.IsEmpty()) {
+      return;
+    }
+    WritePropName(p->Name);
+    WriteVariant(value);
+  }
+  // Other kinds are not stored.
 }
 
 void TWriter::WriteComponent(TComponent* aComponent) {

@@ -15,6 +15,7 @@
 namespace quillary {
 
 class TCollection;
+class Variant;
 
 class TWriter : public TFiler {
   QUILLARY_CLASS(TWriter, TFiler)
@@ -49,7 +50,7 @@ class TWriter : public TFiler {
   void WriteString(const String& aValue);
   void WriteWideString(const String& aValue);
   void WriteUTF8Str(const String& aValue);
-  // nil, False and True get their own codes; anything else is an identifier.
+  // nil, Null, False and True get their own codes; anything else is an identifier.
   void WriteIdent(const String& aIdent);
   // A length byte and UTF-8 (names of classes, components and properties); raises EWriteError
   // past 255 bytes.
@@ -63,6 +64,9 @@ class TWriter : public TFiler {
   void WriteSet(const TTypeInfo& aElementType, UInt64 aBits);
   void WriteBinary(const void* aData, Integer aCount);
   void WriteCollection(TCollection* aCollection);
+  // Empty as nil, Null as vaNull, numbers, dates, Booleans and texts in their own codes; EWriteError
+  // for other kinds.
+  void WriteVariant(const Variant& aValue);
   void WritePrefix(TFilerFlags aFlags, Integer aChildPos);
 
   // The published properties of aInstance that differ from their defaults (or from Ancestor's),
@@ -83,6 +87,7 @@ class TWriter : public TFiler {
 
  private:
   void AddChild(TComponent* aChild);
+  bool CollectionsEqual(TCollection* aCollection, TCollection* aAncestor);
   // How a property names aComponent as seen from aRoot.
   String ComponentReference(TComponent* aComponent, TComponent* aRoot) const;
 

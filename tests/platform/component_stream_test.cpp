@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/platform.h"
@@ -57,6 +58,11 @@ TEST_F(ComponentStream, SampleTreeRoundTripsThroughBinaryAndText) {
   EXPECT_EQ(root->Border()->Padding, 7);
   EXPECT_EQ(root->Picture, Bytes({0x00, 0x01, 0xFE, 0xFF}));
   EXPECT_EQ(root->OnPrint(), MakeMethod<&TSampleItem::PrintHandler>(root));
+  ASSERT_EQ(root->Columns()->Count(), 3);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(0))->Width(), 40);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Width(), -1);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Title(), u"Total");
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(2))->Width(), 0);
   ASSERT_EQ(root->Items().size(), 2u);
   TSampleItem* band1 = root->Items()[0];
   TSampleItem* band2 = root->Items()[1];
@@ -67,17 +73,37 @@ TEST_F(ComponentStream, SampleTreeRoundTripsThroughBinaryAndText) {
   EXPECT_EQ(band1->Items()[0]->Name(), u"Label1");
   EXPECT_EQ(band1->Items()[0]->Owner(), root);
   EXPECT_EQ(band2->Kind(), skChart);
+  EXPECT_TRUE(root->Value().IsEmpty());
+  EXPECT_EQ(band1->Value().AsString(), u"text");
+  EXPECT_TRUE(band2->Value().IsNull());
+  EXPECT_EQ(band1->Items()[0]->Value().AsInteger(), 7);
   EXPECT_EQ(band2->Link(), band1->Items()[0]);
 
   EXPECT_EQ(WriteRoot(root), first);
 
   const std::string text = ToText(first);
   for (const char* line :
-       {"object Report: TSampleItem", "Color = clRed", "Charset = RUSSIAN_CHARSET",
-        "Options = [soBold, soUnderline]", "Border.Color = clBtnFace", "Border.mmPadding = 7",
-        "Amount = 12.3456c", "Created = 45000.25d", "Scale = 0.75s", "Visible = False", "Link = Label1",
-        "OnPrint = PrintHandler", "Picture = {", "0001FEFF}", "Caption = 'Sales ''Q1'''#13#10#196#20013",
-        "    object Label1: TSampleItem"})
+       {"object Report: TSampleItem",
+        "Color = clRed",
+        "Charset = RUSSIAN_CHARSET",
+        "Options = [soBold, soUnderline]",
+        "Border.Color = clBtnFace",
+        "Border.mmPadding = 7",
+        "Amount = 12.3456c",
+        "Created = 45000.25d",
+        "Scale = 0.75s",
+        "Visible = False",
+        "Link = Label1",
+        "Columns = <\r\n    item\r\n      Width = 40\r\n    end\r\n    item\r\n      Width = -1\r\n"
+        "      Title = 'Total'\r\n    end\r\n    item\r\n    end>",
+        "OnPrint = PrintHandler",
+        "Picture = {",
+        "0001FEFF}",
+        "Caption = 'Sales ''Q1'''#13#10#196#20013",
+        "    object Label1: TSampleItem",
+        "Value = 'text'",
+        "Value = Null",
+        "Value = 7"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(FromText(text), first) << text;
 }
@@ -115,6 +141,7 @@ TEST_F(ComponentStream, AncestorValuesAreLeftOut) {
   TOwned<TSampleItem> ancestor(MakeSampleTree());
   TOwned<TSampleItem> descendant(MakeSampleTree());
   As<TSampleItem>(descendant->FindComponent(u"Band2"))->SetCaption(u"changed");
+  As<TSampleColumn>(ancestor->Columns()->Items(2))->SetWidth(5);
   TMemoryStream stream;
   {
     TWriter writer(&stream, 64);
@@ -123,6 +150,16 @@ TEST_F(ComponentStream, AncestorValuesAreLeftOut) {
   const std::string text = ToText(stream.Bytes());
   EXPECT_EQ(text,
             "inherited Report: TSampleItem\r\n"
+            "  Columns = <\r\n"
+            "    item\r\n"
+            "      Width = 40\r\n"
+            "    end\r\n"
+            "    item\r\n"
+            "      Width = -1\r\n"
+            "      Title = 'Total'\r\n"
+            "    end\r\n"
+            "    item\r\n"
+            "    end>\r\n"
             "  inherited Band1: TSampleItem\r\n"
             "    inherited Label1: TSampleItem\r\n"
             "    end\r\n"
@@ -289,8 +326,18 @@ TEST_F(ComponentStream, TextFormValues) {
       "    end>\r\n"
       "  None = <>\r\n"
       "  Data = {}\r\n"
+      "  inline Frame1: TFrame\r\n"
+      "  end\r\n"
+      "  inherited Moved: TThing [2]\r\n"
+      "  end\r\n"
       "end\r\n";
   EXPECT_EQ(ToText(FromText(values)), values);
+  const TBytes binary = FromText(values);
+  const TBytes inlinePrefix = Bytes({0xF4, 6, 'T', 'F', 'r', 'a', 'm', 'e'});
+  const TBytes movedPrefix = Bytes({0xF3, vaInt8, 2, 6, 'T', 'T', 'h', 'i', 'n', 'g'});
+  EXPECT_NE(std::search(binary.begin(), binary.end(), inlinePrefix.begin(), inlinePrefix.end()),
+            binary.end());
+  EXPECT_NE(std::search(binary.begin(), binary.end(), movedPrefix.begin(), movedPrefix.end()), binary.end());
 }
 
 TEST_F(ComponentStream, TextFormErrors) {
@@ -320,7 +367,12 @@ TEST_F(ComponentStream, ReadErrors) {
       {"object A: TSampleItem\n  Caption = <>\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  OnPrint = NoSuchMethod\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  Scale = 1e300\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Columns = (1)\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Border = <>\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Columns = <\n  item\n    Bogus = 1\n  end>\nend\n",
+       "Property Bogus does not exist"},
       {"object A: TSampleItem\n  Visible = 5\nend\n", "Invalid property value"},
+      {"object A: TSampleItem\n  Color = 4294967296\nend\n", "Invalid property value"},
       {"object A: TSampleItem\n  object B: TSampleItem\n  end\n  object b: TSampleItem\n  end\nend\n",
        "already exists"},
       {"inherited A: TSampleItem\n  inherited B: TSampleItem\n  end\nend\n", "Ancestor for 'B' not found"},
@@ -358,6 +410,22 @@ TEST_F(ComponentStream, AFailedReadLeavesNothingBehind) {
   EXPECT_EQ(target->ComponentCount(), 0);
   EXPECT_TRUE(LoadedLog().empty());
   EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
+}
+
+TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
+  // Columns are read twice: the first items and the references waiting for them are gone.
+  TOwned<TComponent> loaded(ReadRoot(FromText(
+      "object A: TSampleItem\n"
+      "  Columns = <\n    item\n      Source = Later\n    end>\n"
+      "  Columns = <\n    item\n      Source = Owner\n    end\n    item\n      Source = Later\n    end>\n"
+      "  Link = Nowhere\n"
+      "  object Later: TSampleItem\n  end\n"
+      "end\n")));
+  auto* root = As<TSampleItem>(loaded.get());
+  ASSERT_EQ(root->Columns()->Count(), 2);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(0))->Source(), root);
+  EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Source(), root->FindComponent(u"Later"));
+  EXPECT_EQ(root->Link(), nullptr);
 }
 
 TEST_F(ComponentStream, DeepNestingIsRefused) {

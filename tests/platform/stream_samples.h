@@ -45,6 +45,28 @@ class TSampleBorder : public TPersistent {
   TColor FColor = clBlack;
 };
 
+class TSampleColumn : public TCollectionItem {
+  QUILLARY_CLASS(TSampleColumn, TCollectionItem)
+ public:
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer v) { FWidth = v; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& v) { FTitle = v; }
+  TComponent* Source() const { return FSource; }
+  void SetSource(TComponent* v) { FSource = v; }
+
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY(b, Width).Default(0);
+    QUILLARY_PROPERTY(b, Title);
+    QUILLARY_PROPERTY(b, Source);
+  }
+
+ private:
+  Integer FWidth = 0;
+  String FTitle;
+  TComponent* FSource = nullptr;
+};
+
 // Names the items whose Loaded ran, in order.
 inline std::vector<String>& LoadedLog() {
   static std::vector<String> log;
@@ -54,7 +76,10 @@ inline std::vector<String>& LoadedLog() {
 class TSampleItem : public TComponent {
   QUILLARY_CLASS(TSampleItem, TComponent)
  public:
-  explicit TSampleItem(TComponent* AOwner) : TComponent(AOwner), FBorder(NewObject<TSampleBorder>()) {}
+  explicit TSampleItem(TComponent* AOwner)
+      : TComponent(AOwner),
+        FBorder(NewObject<TSampleBorder>()),
+        FColumns(NewObject<TCollection>(&TSampleColumn::StaticClass(), this)) {}
 
   void BeforeDestruction() override {
     for (TSampleItem* child : FItems) child->FParent = nullptr;
@@ -86,7 +111,10 @@ class TSampleItem : public TComponent {
   void SetVisible(bool v) { FVisible = v; }
   Int64 Big() const { return FBig; }
   void SetBig(Int64 v) { FBig = v; }
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& v) { FValue = v; }
   TSampleBorder* Border() const { return FBorder.get(); }
+  TCollection* Columns() const { return FColumns.get(); }
   TSampleItem* Link() const { return FLink; }
   void SetLink(TSampleItem* v) { FLink = v; }
   TNotifyEvent OnPrint() const { return FOnPrint; }
@@ -126,7 +154,9 @@ class TSampleItem : public TComponent {
     QUILLARY_PROPERTY(b, Charset).As(TFontCharsetTypeInfo()).Default(DEFAULT_CHARSET);
     QUILLARY_PROPERTY(b, Visible).Default(1);
     QUILLARY_PROPERTY(b, Big);
+    QUILLARY_PROPERTY(b, Value);
     QUILLARY_PROPERTY_READONLY(b, Border);
+    QUILLARY_PROPERTY_READONLY(b, Columns);
     QUILLARY_PROPERTY(b, Link);
     QUILLARY_PROPERTY(b, OnPrint);
     QUILLARY_METHOD(b, PrintHandler);
@@ -162,7 +192,9 @@ class TSampleItem : public TComponent {
   TFontCharset FCharset = DEFAULT_CHARSET;
   bool FVisible = true;
   Int64 FBig = 0;
+  Variant FValue;
   TOwned<TSampleBorder> FBorder;
+  TOwned<TCollection> FColumns;
   TSampleItem* FLink = nullptr;
   TNotifyEvent FOnPrint;
   TSampleItem* FParent = nullptr;
@@ -230,11 +262,17 @@ inline TSampleItem* MakeSampleTree() {
   root->Border()->SetColor(clBtnFace);
   root->Border()->Padding = 7;
   root->Picture = {0x00, 0x01, 0xFE, 0xFF};
+  As<TSampleColumn>(root->Columns()->Add())->SetWidth(40);
+  auto* column = As<TSampleColumn>(root->Columns()->Add());
+  column->SetWidth(-1);
+  column->SetTitle(u"Total");
+  root->Columns()->Add();
   root->SetOnPrint(MakeMethod<&TSampleItem::PrintHandler>(root));
   auto* band1 = NewObject<TSampleItem>(root);
   band1->SetName(u"Band1");
   band1->SetParentComponent(root);
   band1->SetColor(0x123456);
+  band1->SetValue(Variant(u"text"));
   auto* label = NewObject<TSampleItem>(root);
   label->SetName(u"Label1");
   label->SetParentComponent(band1);
@@ -244,6 +282,8 @@ inline TSampleItem* MakeSampleTree() {
   band2->SetParentComponent(root);
   band2->SetKind(skChart);
   band2->SetLink(label);
+  band2->SetValue(Variant::MakeNull());
+  label->SetValue(Variant(7));
   return root;
 }
 
