@@ -14,11 +14,13 @@ constexpr const Char* SInvalidName = u"Component name \"%s\" is not valid";
 constexpr const Char* SDuplicateName = u"A component named %s already exists";
 constexpr const Char* SOwnCycle = u"A component cannot own itself or its owner";
 
-bool Contains(const std::vector<TComponent*>& list, const TComponent* c) {
+template <class T>
+bool Contains(const std::vector<T*>& list, const T* c) {
   return std::find(list.begin(), list.end(), c) != list.end();
 }
 
-void Erase(std::vector<TComponent*>& list, const TComponent* c) {
+template <class T>
+void Erase(std::vector<T*>& list, const T* c) {
   auto it = std::find(list.begin(), list.end(), c);
   if (it != list.end()) list.erase(it);
 }
@@ -169,6 +171,7 @@ void TComponent::Insert(TComponent* aComponent) {
 void TComponent::Remove(TComponent* aComponent) {
   aComponent->FOwner = nullptr;
   Erase(FComponents, aComponent);
+  for (auto* walk : FWalks) walk->push_back(aComponent);
 }
 
 void TComponent::DestroyComponents() {
@@ -190,9 +193,20 @@ void TComponent::Destroying() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  if (FComponents.empty()) return;
+  // Components that leave during the walk are not told. The walk records who leaves instead of
+  // searching the owned list before every call, so one notice costs one pass over the list.
   std::vector<TComponent*> snapshot = FComponents;
-  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
-    if (Contains(FComponents, *it)) (*it)->Notification(AComponent, Operation);
+  std::vector<TComponent*> left;
+  FWalks.push_back(&left);
+  try {
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+      if (!Contains(left, *it)) (*it)->Notification(AComponent, Operation);
+  } catch (...) {
+    Erase(FWalks, &left);
+    throw;
+  }
+  Erase(FWalks, &left);
 }
 
 void TComponent::FreeNotification(TComponent* aComponent) {

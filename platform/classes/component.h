@@ -156,6 +156,7 @@ class TComponent : public TPersistent {
   NativeInt FTag = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  std::vector<std::vector<TComponent*>*> FWalks;  // notices under way: who left during each
 };
 
 using TComponentClass = const MetaClass*;
