@@ -42,6 +42,20 @@ class TTestModule : public TkwReportModule {
   ~TTestModule() override = default;
 };
 
+// A module whose work at the end of a template load fails.
+class TFailingModule : public TkwReportModule {
+  QUILLARY_CLASS(TFailingModule, TkwReportModule)
+ public:
+  explicit TFailingModule(TComponent* aOwner) : TkwReportModule(aOwner) {}
+  void DSChanged(TkwDesignStates aDesignStateSet) override {
+    if (aDesignStateSet.Contains(kwpcTemplateLoading) && !GetDesignState().Contains(kwpcTemplateLoading))
+      throw ETemplateLoadError(u"fix-up failed");
+  }
+
+ protected:
+  ~TFailingModule() override = default;
+};
+
 // Records the events it is subscribed to.
 struct Listener {
   TOwned<TkwCommunicator> c{NewObject<TkwCommunicator>(nullptr)};
@@ -122,10 +136,12 @@ struct Reports {
 class ReportLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterClasses({&TTestModule::StaticClass(), &TTestModuleTemplate::StaticClass()});
+    RegisterClasses(
+        {&TTestModule::StaticClass(), &TTestModuleTemplate::StaticClass(), &TFailingModule::StaticClass()});
     Log().clear();
   }
   void TearDown() override {
+    UnRegisterClass(TFailingModule::StaticClass());
     UnRegisterClass(TTestModuleTemplate::StaticClass());
     UnRegisterClass(TTestModule::StaticClass());
   }
@@ -229,6 +245,19 @@ TEST_F(ReportLibrary, TemplateLoadingStateReachesModules) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"loading", "new report", "loading", "loaded"}));
   EXPECT_FALSE(target->DesignState().Contains(kwpcTemplateLoading));
   EXPECT_EQ(target->GetChildCount(), 3);
+}
+
+TEST_F(ReportLibrary, AModuleFailingAsTheLoadEndsLeavesNoOtherModuleLoading) {
+  TOwned<TkwReport> source(NewObject<TkwReport>(nullptr));
+  TkwReportModule::NewForReport<TFailingModule>(source.get());
+  TkwReportModule::NewForReport<TTestModule>(source.get());
+  const TBytes bytes = Save(source->Template());
+  TOwned<TkwReport> target(NewObject<TkwReport>(nullptr));
+  EXPECT_THROW(Load(target->Template(), bytes), ETemplateLoadError);
+  TkwReportModule* module = target->GetModuleForClass(&TTestModule::StaticClass());
+  ASSERT_NE(module, nullptr);
+  EXPECT_FALSE(module->DesignState().Contains(kwpcTemplateLoading));
+  EXPECT_FALSE(target->DesignState().Contains(kwpcTemplateLoading));
 }
 
 TEST_F(ReportLibrary, LoadErrorsAreRaisedUnlessHandled) {
