@@ -20,7 +20,8 @@ class TkwReportModule : public TkwRelative {
   void BeforeDestruction() override;
 
   // A new module of aModuleClass for aReport: made by kwComponentCreate for the report, then
-  // CreateForReport(aReport) runs on it. A module whose creation step fails is freed again.
+  // CreateForReport(aReport) runs on it. A module whose creation step fails is freed again. A report
+  // keeps one module of a class: when it has one already (GetModuleForClass), that one is answered.
   static TkwReportModule* NewForReport(TkwReportModuleClass aModuleClass, TkwCustomReport* aReport);
   template <class T>
   static T* NewForReport(TkwCustomReport* aReport) {

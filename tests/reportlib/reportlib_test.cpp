@@ -207,17 +207,23 @@ TEST_F(ReportLibrary, ModulesMarkTheReportModifiedAndAnswerIsEmpty) {
   EXPECT_EQ(r.module->Parent(), nullptr);
   r.module->Free();
   EXPECT_THROW(TkwReportModule::NewForReport(&TkwTestLabel::StaticClass(), r.report.get()), EQuillaryError);
+  // One module of a class per report.
+  EXPECT_EQ(TkwReportModule::NewForReport<TTestModule>(r.child1), r.module2);
+  EXPECT_EQ(TkwReportModule::NewForReport(&TkwReportModule::StaticClass(), r.child1), r.module2);
+  EXPECT_EQ(r.child1->GetChildCount(), 3);
 }
 
 TEST_F(ReportLibrary, ReportWithSubReportAndModulesRoundTripsThroughBinaryAndText) {
   Reports r;
   r.label->SetCaption(u"Sum");
+  r.report->SetDeviceType(u"PDF");
   const TBytes bytes = Save(r.report->Template());
   for (const TBytes& form : {bytes, FromText(ToText(bytes))}) {
     TOwned<TkwReport> copy(NewObject<TkwReport>(nullptr));
     copy->SetName(u"Copy");
     Load(copy->Template(), form);
     EXPECT_EQ(copy->Name(), u"Copy");
+    EXPECT_EQ(copy->DeviceType(), u"PDF");
     auto* module = As<TTestModule>(copy->GetModuleForClass(&TTestModule::StaticClass()));
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->Report(), copy.get());
