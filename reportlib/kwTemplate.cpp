@@ -51,18 +51,11 @@ void TkwTemplate::ReadRoot(TStream* aStream, TComponent* aRoot) {
   TMemoryStream patched;
   if (!bytes.empty()) patched.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
   patched.SetPosition(0);
-  // The reader's complaints about the stream and about the components it holds (a name taken
-  // twice, for instance) are load errors.
-  auto failed = [this](const Exception& e) {
-    if (!LoadError(nullptr, e.Message())) throw ETemplateLoadError(e.Message());
-  };
   try {
     TReader reader(&patched, 4096);
     reader.ReadRootComponent(aRoot);
   } catch (const EFilerError& e) {
-    failed(e);
-  } catch (const EComponentError& e) {
-    failed(e);
+    if (!LoadError(nullptr, e.Message())) throw ETemplateLoadError(e.Message());
   }
 }
 

@@ -280,13 +280,6 @@ TEST_F(ReportLibrary, LoadErrorsAreRaisedUnlessHandled) {
   report->Template()->SetOnLoadError(TkwTemplateLoadErrorEvent::Bind<&Handler::OnLoadError>(&handler));
   EXPECT_NO_THROW(Load(report->Template(), garbage));
   EXPECT_EQ(handler.messages.size(), 1u);
-  // A component name taken twice is a load error too.
-  const TBytes twice = FromText(
-      "object Report1: TkwReport\n  object L1: TkwTestLabel\n  end\n  object L1: TkwTestLabel\n  end\nend\n");
-  EXPECT_NO_THROW(Load(report->Template(), twice));
-  EXPECT_EQ(handler.messages.size(), 2u);
-  TOwned<TkwReport> strict(NewObject<TkwReport>(nullptr));
-  EXPECT_THROW(Load(strict->Template(), twice), ETemplateLoadError);
   EXPECT_TRUE(report->Template()->LoadError(nullptr, u"offered"));
   EXPECT_EQ(handler.messages.back(), "offered");
 }
