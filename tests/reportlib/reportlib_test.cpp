@@ -307,6 +307,22 @@ TEST_F(ReportLibrary, PrintSendsItsEventsToSubscribers) {
   EXPECT_EQ(main.ids, (std::vector<Integer>{70, 135, 21, 71}));
   EXPECT_EQ(inner.ids, (std::vector<Integer>{70, 71}));
 
+  // A subscriber that frees a sub-report during an event: the print goes on without it.
+  struct Freeing {
+    TkwSubReport* sub;
+    void Event(TObject*, TkwCommunicator*, Integer, TvqParamList*) {
+      if (sub) sub->Free();
+      sub = nullptr;
+    }
+  } freeing{r.sub1};
+  Listener first{70};
+  first.c->SetOnEventNotify(TkwEventNotifyEvent::Bind<&Freeing::Event>(&freeing));
+  r.report->AddEventNotify(first.c.get());
+  main.ids.clear();
+  r.report->Print();
+  EXPECT_EQ(main.ids, (std::vector<Integer>{70, 135, 21, 71}));
+  r.report->RemoveEventNotify(first.c.get());
+
   main.ids.clear();
   main.failOn = 135;
   EXPECT_THROW(r.report->Print(), EQuillaryError);
