@@ -14,7 +14,8 @@ class TkwReportModule : public TkwRelative {
  public:
   explicit TkwReportModule(TComponent* aOwner);
 
-  // Makes the template.
+  // Makes the template, of the class that TemplateClass answers for the finished object. A
+  // descendant that sets its template up does so in its own AfterConstruction, after this one.
   void AfterConstruction() override;
   // Detaches from the report (SetReport(nil) reaches overrides), then the relative's destruction.
   void BeforeDestruction() override;
