@@ -11,13 +11,20 @@ TkwTreeNode* TkwTreeNode::Add() {
 }
 
 TkwTreeNode* TkwTreeNode::CloneNode(TkwTreeNode* aNewParent, bool aRecurse) {
+  return CloneUnder(aNewParent, aRecurse, nullptr);
+}
+
+TkwTreeNode* TkwTreeNode::CloneUnder(TkwTreeNode* aNewParent, bool aRecurse, const TkwTreeNode* aTop) {
   auto* node = As<TkwTreeNode>(ClassType().Create(nullptr));
   try {
     node->SetParentNode(aNewParent);
     node->Assign(this);
+    // A node cloned under itself or one of its descendants lands inside the subtree being copied;
+    // the first clone is skipped there, or the copy would go on copying itself.
+    if (!aTop) aTop = node;
     if (aRecurse)
       for (TkwTreeNode* child = GetFirstChild(); child; child = child->GetNextSibling())
-        child->CloneNode(node, true);
+        if (child != aTop) child->CloneUnder(node, true, aTop);
   } catch (...) {
     node->Free();
     throw;

@@ -61,6 +61,10 @@ class TkwTreeNode : public TkwRelative {
 
  protected:
   ~TkwTreeNode() override = default;
+
+ private:
+  // CloneNode with aTop, the first clone made (nil for the call that makes it).
+  TkwTreeNode* CloneUnder(TkwTreeNode* aNewParent, bool aRecurse, const TkwTreeNode* aTop);
 };
 
 // Exposes the navigation to scripts. Add, ChildNodes, CloneNode and the navigation methods answer

@@ -125,13 +125,18 @@ void TkwCustomReport::AddChild(TkwRelative* aChild) {
 }
 
 void TkwCustomReport::SendToAll(Integer aEventID) {
-  TOwned<TStringList> subReports(NewObject<TStringList>());
-  GetSubReports(subReports.get());
-  SendEventNotify(this, aEventID, nullptr);
-  for (Integer i = 0; i < subReports->Count(); ++i) {
-    auto* r = static_cast<TkwCustomReport*>(subReports->Objects(i));
-    r->SendEventNotify(r, aEventID, nullptr);
+  TOwned<TStringList> list(NewObject<TStringList>());
+  GetSubReports(list.get());
+  // A subscriber may free a sub-report while the event goes round; living lets go of it then.
+  std::vector<TkwCustomReport*> subReports;
+  TComponentList living(false);
+  for (Integer i = 0; i < list->Count(); ++i) {
+    subReports.push_back(static_cast<TkwCustomReport*>(list->Objects(i)));
+    living.Add(subReports.back());
   }
+  SendEventNotify(this, aEventID, nullptr);
+  for (TkwCustomReport* r : subReports)
+    if (living.IndexOf(r) >= 0) r->SendEventNotify(r, aEventID, nullptr);
 }
 
 void TkwCustomReport::Print() {

@@ -13,7 +13,10 @@
 // - Display texts: a sub-report's line is its user name (its name when it has none).
 // - FindUserObject: the communicator's search, then every component of the main report's tree.
 // - Pipelines: a report's own pipelines are the data pipelines owned by the report and then those
-//   owned by its owner.
+//   owned by its owner. A report's template holds its tree (components, modules, sub-reports), not
+//   its pipelines.
+// - DeviceType names the output device by one of the device type texts ("Screen", "Printer",
+//   "PDF", ...); "Screen" at first. It is stored with the report; printing here does not use it.
 #pragma once
 
 #include "reportlib/kwReportModule.h"
@@ -65,11 +68,16 @@ class TkwCustomReport : public TkwRelative {
   // Clears the report: every module is told (NewReport), then the children are freed.
   void New();
   void Print();
+  const String& DeviceType() const { return FDeviceType; }
+  void SetDeviceType(const String& aValue) { FDeviceType = aValue; }
 
   // A module that joins while a template loads takes part in the template-loading state.
   void AddChild(TkwRelative* aChild) override;
 
-  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, UserName); }
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY(b, DeviceType);
+    QUILLARY_PROPERTY(b, UserName);
+  }
 
  protected:
   ~TkwCustomReport() override;
@@ -80,6 +88,7 @@ class TkwCustomReport : public TkwRelative {
   TOwned<TkwReportTemplate> FTemplate;
   TOwned<TkwCommunicator> FPipelineCommunicator;
   bool FModified = false;
+  String FDeviceType = u"Screen";
 };
 
 class TkwReport : public TkwCustomReport {

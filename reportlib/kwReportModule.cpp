@@ -28,6 +28,8 @@ void TkwReportModule::BeforeDestruction() {
 TkwReportModule* TkwReportModule::NewForReport(TkwReportModuleClass aModuleClass, TkwCustomReport* aReport) {
   if (!aModuleClass || !aModuleClass->InheritsFrom(TkwReportModule::StaticClass()))
     throw EQuillaryError(u"A report module can only be made from a report module class");
+  if (aReport)
+    if (TkwReportModule* existing = aReport->GetModuleForClass(aModuleClass)) return existing;
   auto* module = static_cast<TkwReportModule*>(kwComponentCreate(aReport, aModuleClass));
   try {
     module->CreateForReport(aReport);

@@ -14,13 +14,15 @@ class TkwReportModule : public TkwRelative {
  public:
   explicit TkwReportModule(TComponent* aOwner);
 
-  // Makes the template.
+  // Makes the template, of the class that TemplateClass answers for the finished object. A
+  // descendant that sets its template up does so in its own AfterConstruction, after this one.
   void AfterConstruction() override;
   // Detaches from the report (SetReport(nil) reaches overrides), then the relative's destruction.
   void BeforeDestruction() override;
 
   // A new module of aModuleClass for aReport: made by kwComponentCreate for the report, then
-  // CreateForReport(aReport) runs on it. A module whose creation step fails is freed again.
+  // CreateForReport(aReport) runs on it. A module whose creation step fails is freed again. A report
+  // keeps one module of a class: when it has one already (GetModuleForClass), that one is answered.
   static TkwReportModule* NewForReport(TkwReportModuleClass aModuleClass, TkwCustomReport* aReport);
   template <class T>
   static T* NewForReport(TkwCustomReport* aReport) {

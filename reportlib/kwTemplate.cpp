@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,20 @@ void TkwReportTemplate::LoadFromStream(TStream* aStream) {
   };
   report->DSInclude(loading);
   for (TkwReportModule* m : modules()) m->DSInclude(loading);
+  // Every module leaves the loading state, also when one of them fails at it (a module that is
+  // freed meanwhile is passed over); the first failure is raised afterwards.
   auto end = [&] {
     report->DSExclude(loading);
-    for (TkwReportModule* m : modules()) m->DSExclude(loading);
+    std::exception_ptr error;
+    for (TkwReportModule* m : modules()) {
+      if (report->IndexOfChild(m) < 0) continue;
+      try {
+        m->DSExclude(loading);
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
+    }
+    if (error) std::rethrow_exception(error);
   };
   try {
     report->New();

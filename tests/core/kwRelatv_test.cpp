@@ -95,13 +95,57 @@ TBytes FromText(const std::string& aText) {
   return out.Bytes();
 }
 
+// A child that stores its type.
+class TTypedChild : public TkwRelative {
+  QUILLARY_CLASS(TTypedChild, TkwRelative)
+ public:
+  explicit TTypedChild(TComponent* aOwner) : TkwRelative(aOwner) {}
+  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, ChildType); }
+
+ protected:
+  ~TTypedChild() override = default;
+};
+
+// Files children of type 1 in a list of its own and streams them after its ordinary children.
+class TFilingRelative : public TkwRelative {
+  QUILLARY_CLASS(TFilingRelative, TkwRelative)
+ public:
+  explicit TFilingRelative(TComponent* aOwner) : TkwRelative(aOwner) {}
+  std::vector<TkwRelative*> Filed;
+  void AddChild(TkwRelative* aChild) override {
+    if (aChild->ChildType() == 1)
+      Filed.push_back(aChild);
+    else
+      TkwRelative::AddChild(aChild);
+  }
+  Integer RemoveChild(TkwRelative* aChild) override {
+    for (size_t i = 0; i < Filed.size(); ++i)
+      if (Filed[i] == aChild) {
+        Filed.erase(Filed.begin() + static_cast<std::ptrdiff_t>(i));
+        return static_cast<Integer>(i);
+      }
+    return TkwRelative::RemoveChild(aChild);
+  }
+  void SaveComponents(TGetChildProc aProc) override {
+    for (TkwRelative* c : Filed) aProc(c);
+  }
+
+ protected:
+  ~TFilingRelative() override = default;
+};
+
 class Relatives : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterClass(TTestRelative::StaticClass());
+    RegisterClasses(
+        {&TTestRelative::StaticClass(), &TTypedChild::StaticClass(), &TFilingRelative::StaticClass()});
     Log().clear();
   }
-  void TearDown() override { UnRegisterClass(TTestRelative::StaticClass()); }
+  void TearDown() override {
+    UnRegisterClass(TFilingRelative::StaticClass());
+    UnRegisterClass(TTypedChild::StaticClass());
+    UnRegisterClass(TTestRelative::StaticClass());
+  }
 };
 
 TEST_F(Relatives, SettingTheSameParentMovesTheChildLast) {
@@ -310,6 +354,34 @@ TEST_F(Relatives, TreeRoundTripsThroughBinaryAndTextStreams) {
     EXPECT_EQ(ca->Owner(), r);
     EXPECT_EQ(WriteRoot(r), bytes);
   }
+}
+
+TEST_F(Relatives, AParentFilingChildrenByTypeStreamsThemAfterItsChildrenAndRefilesThemOnLoad) {
+  TOwned<TFilingRelative> root(NewObject<TFilingRelative>(nullptr));
+  root->SetName(u"Root");
+  for (const char16_t* name : {u"F1", u"C1", u"F2"}) {
+    auto* c = NewObject<TTypedChild>(root.get());
+    c->SetName(name);
+    c->SetChildType(name[0] == u'F' ? 1 : 0);
+    c->SetParent(root.get());
+  }
+  auto* c2 = NewObject<TTypedChild>(root.get());
+  c2->SetName(u"C2");
+  c2->SetParent(root.get());
+  c2->SetChildType(1);  // re-filed
+  EXPECT_EQ(Children(root.get()), "C1");
+  ASSERT_EQ(root->Filed.size(), 3u);
+  const std::string text = ToText(WriteRoot(root.get()));
+  EXPECT_LT(text.find("C1"), text.find("F1"));
+  EXPECT_LT(text.find("F2"), text.find("C2"));
+
+  TOwned<TComponent> copy(ReadRoot(FromText(text)));
+  auto* r = As<TFilingRelative>(copy.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Children(r), "C1");
+  std::string filed;
+  for (TkwRelative* c : r->Filed) filed += UTF8Encode(c->Name()) + (c->Parent() == r ? " " : "? ");
+  EXPECT_EQ(filed, "F1 F2 C2 ");
 }
 
 TEST_F(Relatives, StoredPositionsRestoreTheChildOrderOnLoad) {

@@ -104,6 +104,15 @@ TEST(TreeNodes, CloneNodeCopiesStructureAndData) {
   flat->Free();
 }
 
+TEST(TreeNodes, CloneNodeIntoItsOwnSubtreeCopiesTheSubtreeAsItWas) {
+  Tree self;
+  self.r->CloneNode(self.r.get(), true);
+  EXPECT_EQ(Walk(self.r.get()), "R A A1 A2 B R A A1 A2 B ");
+  Tree below;
+  below.a->CloneNode(below.a1, true);
+  EXPECT_EQ(Walk(below.r.get()), "R A A1 A A1 A2 A2 B ");
+}
+
 TEST(TreeNodes, CloneNodeWithoutAssignRaisesAndLeavesNothingBehind) {
   TOwned<TkwTreeNode> plain(NewObject<TkwTreeNode>(nullptr));
   TOwned<TkwTreeNode> parent(NewObject<TkwTreeNode>(nullptr));

@@ -42,6 +42,20 @@ class TTestModule : public TkwReportModule {
   ~TTestModule() override = default;
 };
 
+// A module whose work at the end of a template load fails.
+class TFailingModule : public TkwReportModule {
+  QUILLARY_CLASS(TFailingModule, TkwReportModule)
+ public:
+  explicit TFailingModule(TComponent* aOwner) : TkwReportModule(aOwner) {}
+  void DSChanged(TkwDesignStates aDesignStateSet) override {
+    if (aDesignStateSet.Contains(kwpcTemplateLoading) && !GetDesignState().Contains(kwpcTemplateLoading))
+      throw ETemplateLoadError(u"fix-up failed");
+  }
+
+ protected:
+  ~TFailingModule() override = default;
+};
+
 // Records the events it is subscribed to.
 struct Listener {
   TOwned<TkwCommunicator> c{NewObject<TkwCommunicator>(nullptr)};
@@ -122,10 +136,12 @@ struct Reports {
 class ReportLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterClasses({&TTestModule::StaticClass(), &TTestModuleTemplate::StaticClass()});
+    RegisterClasses(
+        {&TTestModule::StaticClass(), &TTestModuleTemplate::StaticClass(), &TFailingModule::StaticClass()});
     Log().clear();
   }
   void TearDown() override {
+    UnRegisterClass(TFailingModule::StaticClass());
     UnRegisterClass(TTestModuleTemplate::StaticClass());
     UnRegisterClass(TTestModule::StaticClass());
   }
@@ -191,17 +207,23 @@ TEST_F(ReportLibrary, ModulesMarkTheReportModifiedAndAnswerIsEmpty) {
   EXPECT_EQ(r.module->Parent(), nullptr);
   r.module->Free();
   EXPECT_THROW(TkwReportModule::NewForReport(&TkwTestLabel::StaticClass(), r.report.get()), EQuillaryError);
+  // One module of a class per report.
+  EXPECT_EQ(TkwReportModule::NewForReport<TTestModule>(r.child1), r.module2);
+  EXPECT_EQ(TkwReportModule::NewForReport(&TkwReportModule::StaticClass(), r.child1), r.module2);
+  EXPECT_EQ(r.child1->GetChildCount(), 3);
 }
 
 TEST_F(ReportLibrary, ReportWithSubReportAndModulesRoundTripsThroughBinaryAndText) {
   Reports r;
   r.label->SetCaption(u"Sum");
+  r.report->SetDeviceType(u"PDF");
   const TBytes bytes = Save(r.report->Template());
   for (const TBytes& form : {bytes, FromText(ToText(bytes))}) {
     TOwned<TkwReport> copy(NewObject<TkwReport>(nullptr));
     copy->SetName(u"Copy");
     Load(copy->Template(), form);
     EXPECT_EQ(copy->Name(), u"Copy");
+    EXPECT_EQ(copy->DeviceType(), u"PDF");
     auto* module = As<TTestModule>(copy->GetModuleForClass(&TTestModule::StaticClass()));
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->Report(), copy.get());
@@ -229,6 +251,19 @@ TEST_F(ReportLibrary, TemplateLoadingStateReachesModules) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"loading", "new report", "loading", "loaded"}));
   EXPECT_FALSE(target->DesignState().Contains(kwpcTemplateLoading));
   EXPECT_EQ(target->GetChildCount(), 3);
+}
+
+TEST_F(ReportLibrary, AModuleFailingAsTheLoadEndsLeavesNoOtherModuleLoading) {
+  TOwned<TkwReport> source(NewObject<TkwReport>(nullptr));
+  TkwReportModule::NewForReport<TFailingModule>(source.get());
+  TkwReportModule::NewForReport<TTestModule>(source.get());
+  const TBytes bytes = Save(source->Template());
+  TOwned<TkwReport> target(NewObject<TkwReport>(nullptr));
+  EXPECT_THROW(Load(target->Template(), bytes), ETemplateLoadError);
+  TkwReportModule* module = target->GetModuleForClass(&TTestModule::StaticClass());
+  ASSERT_NE(module, nullptr);
+  EXPECT_FALSE(module->DesignState().Contains(kwpcTemplateLoading));
+  EXPECT_FALSE(target->DesignState().Contains(kwpcTemplateLoading));
 }
 
 TEST_F(ReportLibrary, LoadErrorsAreRaisedUnlessHandled) {
@@ -271,6 +306,22 @@ TEST_F(ReportLibrary, PrintSendsItsEventsToSubscribers) {
   r.report->Print();
   EXPECT_EQ(main.ids, (std::vector<Integer>{70, 135, 21, 71}));
   EXPECT_EQ(inner.ids, (std::vector<Integer>{70, 71}));
+
+  // A subscriber that frees a sub-report during an event: the print goes on without it.
+  struct Freeing {
+    TkwSubReport* sub;
+    void Event(TObject*, TkwCommunicator*, Integer, TvqParamList*) {
+      if (sub) sub->Free();
+      sub = nullptr;
+    }
+  } freeing{r.sub1};
+  Listener first{70};
+  first.c->SetOnEventNotify(TkwEventNotifyEvent::Bind<&Freeing::Event>(&freeing));
+  r.report->AddEventNotify(first.c.get());
+  main.ids.clear();
+  r.report->Print();
+  EXPECT_EQ(main.ids, (std::vector<Integer>{70, 135, 21, 71}));
+  r.report->RemoveEventNotify(first.c.get());
 
   main.ids.clear();
   main.failOn = 135;
