@@ -177,6 +177,74 @@ TEST_F(ComponentStream, AncestorValuesAreLeftOut) {
   EXPECT_EQ(target->ComponentCount(), 3);
 }
 
+// A component with a published string list, as a memo keeps its lines.
+class TSampleMemo : public TComponent {
+  QUILLARY_CLASS(TSampleMemo, TComponent)
+ public:
+  explicit TSampleMemo(TComponent* AOwner) : TComponent(AOwner), FLines(NewObject<TStringList>()) {}
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* aValue) { FLines->Assign(aValue); }
+  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, Lines); }
+
+ private:
+  TOwned<TStringList> FLines;
+};
+
+TEST_F(ComponentStream, StringListPropertiesStoreTheirLines) {
+  RegisterClass(TSampleMemo::StaticClass());
+  TOwned<TSampleMemo> memo(NewObject<TSampleMemo>(nullptr));
+  memo->SetName(u"Memo1");
+  TBytes expected = Bytes({'T', 'P', 'F', '0', 11});
+  for (char c : std::string("TSampleMemo")) expected.push_back(static_cast<Byte>(c));
+  for (char c : std::string("\x05Memo1")) expected.push_back(static_cast<Byte>(c));
+  TBytes empty = expected;
+  for (int b : {0, 0}) empty.push_back(static_cast<Byte>(b));
+  EXPECT_EQ(WriteRoot(memo.get()), empty);  // no lines, nothing stored
+
+  memo->Lines()->Add(u"a");
+  memo->Lines()->Add(u"b");
+  expected.push_back(13);
+  for (char c : std::string("Lines.Strings")) expected.push_back(static_cast<Byte>(c));
+  for (int b : {int(vaList), int(vaString), 1, int('a'), int(vaString), 1, int('b'), int(vaNull), 0, 0})
+    expected.push_back(static_cast<Byte>(b));
+  const TBytes bytes = WriteRoot(memo.get());
+  EXPECT_EQ(bytes, expected);
+
+  TOwned<TComponent> loaded(ReadRoot(bytes));
+  EXPECT_EQ(As<TSampleMemo>(loaded.get())->Lines()->Text(), u"a\r\nb\r\n");
+
+  const std::string text = ToText(bytes);
+  EXPECT_EQ(text, "object Memo1: TSampleMemo\r\n  Lines.Strings = (\r\n    'a'\r\n    'b')\r\nend\r\n");
+  EXPECT_EQ(FromText(text), bytes);
+  EXPECT_EQ(FromText("object Memo1: TSampleMemo\n  Lines.Strings = ('a' 'b')\nend\n"), bytes);
+
+  // Lines equal to the ancestor's are left out; an emptied list stores its empty list.
+  TOwned<TSampleMemo> ancestor(NewObject<TSampleMemo>(nullptr));
+  ancestor->SetName(u"Memo1");
+  ancestor->Lines()->Assign(*memo->Lines());
+  auto descendent = [&] {
+    TMemoryStream stream;
+    {
+      TWriter writer(&stream, 64);
+      writer.WriteDescendent(memo.get(), ancestor.get());
+    }
+    return ToText(stream.Bytes());
+  };
+  EXPECT_EQ(descendent(), "inherited Memo1: TSampleMemo\r\nend\r\n");
+  memo->Lines()->Clear();
+  EXPECT_EQ(descendent(), "inherited Memo1: TSampleMemo\r\n  Lines.Strings = ()\r\nend\r\n");
+}
+
+TEST_F(ComponentStream, AMalformedLineListLeavesTheLines) {
+  RegisterClass(TSampleMemo::StaticClass());
+  TOwned<TSampleMemo> memo(NewObject<TSampleMemo>(nullptr));
+  memo->Lines()->Add(u"kept");
+  for (const char* text : {"object M: TSampleMemo\n  Lines.Strings = ('a' 1)\nend\n",
+                           "object M: TSampleMemo\n  Lines.Strings = 'a'\nend\n"})
+    EXPECT_THROW(ReadRoot(FromText(text), memo.get()), EReadError) << text;
+  EXPECT_EQ(memo->Lines()->Text(), u"kept\r\n");
+}
+
 TEST_F(ComponentStream, IntegersTakeTheSmallestForm) {
   struct Case {
     Int64 value;
