@@ -380,7 +380,10 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
 
   if (IsOrdinal(p->Kind)) {
     Int64 value = GetOrdProp(aInstance, p);
-    if (ap ? value == GetOrdProp(ancestor, ap) : (p->Default != TPropInfo::NoDefault && value == p->Default))
+    // A 32-bit integer is stored as its signed value, an unsigned one included (0xFFFFFFFF as -1).
+    if (p->Kind == tkInteger && p->Size == 4) value = static_cast<Integer>(value);
+    if (ap ? GetOrdProp(aInstance, p) == GetOrdProp(ancestor, ap)
+           : (p->Default != TPropInfo::NoDefault && value == p->Default))
       return;
     WritePropName(p->Name);
     switch (p->Kind) {
@@ -460,6 +463,8 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
     TObject* value = GetObjectProp(aInstance, p);
     TObject* ancestorValue = ap ? GetObjectProp(ancestor, ap) : nullptr;
     if (Is<TComponent>(value) || (!value && Is<TComponent>(ancestorValue))) {
+      // A reference that cannot be set again is not stored.
+      if (p->IsReadOnly()) return;
       String name = value ? ComponentReference(static_cast<TComponent*>(value), FLookupRoot) : String();
       // The ancestor's reference, named from the ancestor's own root.
       String ancestorName = Is<TComponent>(ancestorValue)

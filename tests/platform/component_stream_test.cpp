@@ -245,6 +245,41 @@ TEST_F(ComponentStream, AMalformedLineListLeavesTheLines) {
   EXPECT_EQ(memo->Lines()->Text(), u"kept\r\n");
 }
 
+// An unsigned 32-bit property and a reference that cannot be set.
+class TSampleFlags : public TComponent {
+  QUILLARY_CLASS(TSampleFlags, TComponent)
+ public:
+  using TComponent::TComponent;
+  Cardinal Mask() const { return FMask; }
+  void SetMask(Cardinal v) { FMask = v; }
+  TComponent* Self() const { return const_cast<TSampleFlags*>(this); }
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY(b, Mask).Default(static_cast<Integer>(0xFFFFFFFFu));
+    QUILLARY_PROPERTY_READONLY(b, Self);
+  }
+
+ private:
+  Cardinal FMask = 0xFFFFFFFFu;
+};
+
+TEST_F(ComponentStream, UnsignedIntegersAndReadOnlyReferences) {
+  RegisterClass(TSampleFlags::StaticClass());
+  TOwned<TSampleFlags> flags(NewObject<TSampleFlags>(nullptr));
+  flags->SetName(u"F");
+  // At its default, nothing is stored; the read-only reference is never stored.
+  EXPECT_EQ(ToText(WriteRoot(flags.get())), "object F: TSampleFlags\r\nend\r\n");
+  flags->SetMask(0xFFFFFFFEu);
+  const TBytes bytes = WriteRoot(flags.get());
+  const TBytes mask = Bytes({4, 'M', 'a', 's', 'k', vaInt8, 0xFE});
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), mask.begin(), mask.end()), bytes.end());
+  TOwned<TComponent> loaded(ReadRoot(bytes));
+  EXPECT_EQ(As<TSampleFlags>(loaded.get())->Mask(), 0xFFFFFFFEu);
+  EXPECT_EQ(
+      As<TSampleFlags>(ReadRoot(FromText("object F: TSampleFlags\n  Mask = 4294967294\nend\n"), loaded.get()))
+          ->Mask(),
+      0xFFFFFFFEu);
+}
+
 TEST_F(ComponentStream, IntegersTakeTheSmallestForm) {
   struct Case {
     Int64 value;
@@ -480,6 +515,30 @@ TEST_F(ComponentStream, AFailedReadLeavesNothingBehind) {
   EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
 }
 
+// Raises from Loaded when its Tag is 13.
+class TSampleFailingLoad : public TComponent {
+  QUILLARY_CLASS(TSampleFailingLoad, TComponent)
+ public:
+  using TComponent::TComponent;
+  void Loaded() override {
+    TComponent::Loaded();
+    if (Tag() == 13) throw EComponentError(u"cannot load");
+  }
+};
+
+TEST_F(ComponentStream, AFailingLoadedFreesTheCreatedRoot) {
+  RegisterClass(TSampleFailingLoad::StaticClass());
+  // Under the leak checker: the root created by the read must not stay behind.
+  EXPECT_THROW(ReadRoot(FromText("object A: TSampleFailingLoad\n  Tag = 13\n"
+                                 "  object B: TSampleFailingLoad\n  end\nend\n")),
+               EComponentError);
+  // Read into a given root, the root stays with its caller.
+  TOwned<TSampleFailingLoad> target(NewObject<TSampleFailingLoad>(nullptr));
+  EXPECT_THROW(ReadRoot(FromText("object A: TSampleFailingLoad\n  Tag = 13\nend\n"), target.get()),
+               EComponentError);
+  EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
+}
+
 TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
   // Columns are read twice: the first items and the references waiting for them are gone.
   TOwned<TComponent> loaded(ReadRoot(FromText(
@@ -494,6 +553,30 @@ TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
   EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(0))->Source(), root);
   EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Source(), root->FindComponent(u"Later"));
   EXPECT_EQ(root->Link(), nullptr);
+}
+
+// Counts the reads that reach the stream.
+class TCountingStream : public TMemoryStream {
+ public:
+  Int64 Read(void* aBuffer, Int64 aCount) override {
+    ++Reads;
+    return TMemoryStream::Read(aBuffer, aCount);
+  }
+  Integer Reads = 0;
+};
+
+TEST_F(ComponentStream, SkippingSmallValuesKeepsTheBuffer) {
+  TCountingStream stream;
+  TBytes bytes = Bytes({vaList});
+  for (int i = 0; i < 2000; ++i)
+    for (int b : {int(vaInt8), 1, int(vaString), 1, int('x')}) bytes.push_back(static_cast<Byte>(b));
+  bytes.push_back(vaNull);
+  stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  stream.SetPosition(0);
+  TReader reader(&stream, 1024);
+  reader.SkipValue();
+  EXPECT_EQ(reader.Position(), stream.Size());
+  EXPECT_LE(stream.Reads, 20);
 }
 
 TEST_F(ComponentStream, DeepNestingIsRefused) {
