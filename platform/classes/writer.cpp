@@ -40,6 +40,19 @@ bool IsDateType(PPropInfo p) {
          p->PropType == &TimeTypeInfo();
 }
 
+// Whether every surrogate of aValue stands in a pair, so that UTF-8 can carry the text unchanged.
+bool IsWellFormedUtf16(const String& aValue) {
+  for (size_t i = 0; i < aValue.size(); ++i) {
+    const Char c = aValue[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < aValue.size() && aValue[i + 1] >= 0xDC00 &&
+        aValue[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      return false;
+  }
+  return true;
+}
+
 // The ancestor's property of the same name and kind, if the ancestor has it.
 PPropInfo AncestorProp(TPersistent* aAncestor, PPropInfo aPropInfo) {
   if (!aAncestor) return nullptr;
@@ -138,7 +151,8 @@ void TWriter::WriteString(const String& aValue) {
     WriteUTF8Str(aValue);
     return;
   }
-  if (UTF8Encode(aValue).size() < aValue.size() * 2)
+  // A lone surrogate has no UTF-8 form: such text goes as UTF-16, unit for unit.
+  if (IsWellFormedUtf16(aValue) && UTF8Encode(aValue).size() < aValue.size() * 2)
     WriteUTF8Str(aValue);
   else
     WriteWideString(aValue);

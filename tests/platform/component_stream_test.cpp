@@ -317,6 +317,8 @@ TEST_F(ComponentStream, StringsTakeTheirForms) {
       {u"a\u00C4", Bytes({vaUTF8String, 3, 0, 0, 0})},
       {u"\u00C4", Bytes({vaWString, 1, 0, 0, 0})},
       {u"\u4E2D\u6587", Bytes({vaWString, 2, 0, 0, 0})},
+      {String(u"abcdefgh") + Char(0xD800), Bytes({vaWString, 9, 0, 0, 0})},  // a lone surrogate
+      {String(u"abcdefgh\U0001F600"), Bytes({vaUTF8String, 12, 0, 0, 0})},
   };
   for (const Case& c : cases) {
     TMemoryStream stream;
