@@ -365,6 +365,16 @@ TEST(ExtendedCodec, EncodesTheTenByteForm) {
     EXPECT_EQ(TBytes(bytes, bytes + 10), c.bytes) << c.value;
     EXPECT_EQ(BytesToExtended(c.bytes.data()), c.value);
   }
+  // Below the normal range the value is rounded once: (1.5 - 2^-63) * 2^-1074 is the smallest
+  // subnormal, not twice it.
+  const TBytes justBelowATie = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF, 0xCD, 0x3B});
+  EXPECT_EQ(BytesToExtended(justBelowATie.data()), 4.9406564584124654e-324);
+  const TBytes halfTheSmallest = Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xCC, 0x3B});  // a tie: to even, 0
+  EXPECT_EQ(BytesToExtended(halfTheSmallest.data()), 0.0);
+  const TBytes belowHalf = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCB, 0x3B});
+  EXPECT_EQ(BytesToExtended(belowHalf.data()), 0.0);
+  const TBytes aboveHalf = Bytes({1, 0, 0, 0, 0, 0, 0, 0x80, 0xCC, 0x3B});
+  EXPECT_EQ(BytesToExtended(aboveHalf.data()), 4.9406564584124654e-324);
   for (double v : {3.141592653589793, -1e300, 2.2250738585072014e-308, 1e-310, 12.9}) {
     Byte bytes[10];
     ExtendedToBytes(v, bytes);
