@@ -43,3 +43,4 @@
 #include "platform/classes/writer.h"
 #include "platform/classes/object_text.h"
 #include "platform/graphics/colors.h"
+#include "platform/classes/persistent.h"

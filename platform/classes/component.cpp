@@ -9,7 +9,6 @@ namespace quillary {
 
 namespace {
 
-constexpr const Char* SAssignError = u"Cannot assign a %s to a %s";
 constexpr const Char* SInvalidName = u"Component name \"%s\" is not valid";
 constexpr const Char* SDuplicateName = u"A component named %s already exists";
 constexpr const Char* SOwnCycle = u"A component cannot own itself or its owner";
@@ -30,35 +29,6 @@ void Erase(std::vector<T*>& list, const T* c) {
 }
 
 }  // namespace
-
-// TPersistent
-
-void TPersistent::Assign(TPersistent* Source) {
-  if (Source)
-    Source->AssignTo(this);
-  else
-    AssignError(nullptr);
-}
-
-void TPersistent::AssignTo(TPersistent* Dest) {
-  Dest->AssignError(this);
-}
-
-void TPersistent::AssignError(TPersistent* Source) {
-  String sourceName = Source ? Source->ClassName() : String(u"nil");
-  throw EConvertError(SAssignError, {sourceName, ClassName()});
-}
-
-void TPersistent::DefineProperties(TFiler* Filer) {}
-
-String TPersistent::GetNamePath() const {
-  String result = ClassName();
-  if (TPersistent* owner = GetOwner()) {
-    String ownerPath = owner->GetNamePath();
-    if (!ownerPath.empty()) result = ownerPath + u"." + result;
-  }
-  return result;
-}
 
 // TComponent
 

@@ -1,5 +1,5 @@
-// Persistent objects and components: assignment, ownership, names, states, notifications and the
-// hooks that component streams call.
+// Components: ownership, names, states, notifications and the hooks that component streams call;
+// persistent objects (TPersistent) come from persistent.h.
 //
 // Components are created with an owner through their constructor and released with Free():
 //   auto* label = NewObject<TkwLabel>(report);   // report owns label and frees it with itself
@@ -14,40 +14,12 @@
 #include "platform/base/object.h"
 #include "platform/base/set.h"
 #include "platform/base/typeinfo.h"
+#include "platform/classes/persistent.h"
 #include "platform/classes/published.h"
 
 namespace quillary {
 
-class TFiler;
-class TReader;
-class TWriter;
 class TComponent;
-
-class TPersistent : public TObject {
-  QUILLARY_CLASS(TPersistent, TObject)
- public:
-  // Copies Source into this object; the default asks Source to assign itself (AssignTo) and raises
-  // EConvertError "Cannot assign a <source class> to a <this class>" when nothing knows how.
-  virtual void Assign(TPersistent* Source);
-  // The path that names this object to the designer and to streams.
-  virtual String GetNamePath() const;
-
- protected:
-  TPersistent() = default;
-  ~TPersistent() override = default;
-
-  virtual void AssignTo(TPersistent* Dest);
-  // Streams call this to learn the object's unpublished stored data.
-  virtual void DefineProperties(TFiler* Filer);
-  virtual TPersistent* GetOwner() const { return nullptr; }
-
-  friend class TFiler;
-  friend class TReader;
-  friend class TWriter;
-
- private:
-  [[noreturn]] void AssignError(TPersistent* Source);
-};
 
 QUILLARY_ENUM(TComponentStateFlag, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
               csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)

@@ -50,8 +50,23 @@ Extended BytesToExtended(const Byte aBytes[10]) {
   } else if (mantissa == 0) {
     value = 0.0;
   } else {
-    // An unnormal or denormal mantissa is taken at face value.
-    const int scale = (exponent == 0 ? 1 : exponent) - 16383 - 63;
+    // An unnormal or denormal mantissa is taken at face value: the value is mantissa * 2^scale.
+    int scale = (exponent == 0 ? 1 : exponent) - 16383 - 63;
+    // Rounded once, to nearest even, to the bits a double keeps at this magnitude (fewer below the
+    // normal range), so that the conversion below is exact.
+    const int top = 63 - std::countl_zero(mantissa);
+    const int magnitude = scale + top;
+    const int keep = magnitude >= -1022 ? 53 : 53 - (-1022 - magnitude);
+    const int drop = top + 1 - keep;
+    if (drop > 64) {
+      mantissa = 0;
+    } else if (drop > 0) {
+      const UInt64 rest = drop == 64 ? mantissa : mantissa & ((UInt64(1) << drop) - 1);
+      const UInt64 half = UInt64(1) << (drop - 1);
+      mantissa = drop == 64 ? 0 : mantissa >> drop;
+      if (rest > half || (rest == half && (mantissa & 1))) ++mantissa;
+      scale += drop;
+    }
     value = std::ldexp(static_cast<double>(mantissa), scale);
   }
   return negative ? -value : value;

@@ -468,7 +468,12 @@ void TReader::SkipValue() {
   } exit{this};
   auto skip = [this](Int64 n) {
     if (n > Remaining()) throw EReadError(SysConst::SReadError);
-    SetPosition(Position() + n);
+    // Within the bytes read ahead the buffer is kept, so that skipping many small values does not
+    // read the stream again for each.
+    if (static_cast<size_t>(n) <= FBuffer.size() - FBufPos)
+      FBufPos += static_cast<size_t>(n);
+    else
+      SetPosition(Position() + n);
   };
   switch (ReadValue()) {
     case vaList:
@@ -757,6 +762,7 @@ TComponent* TReader::ReadComponent(TComponent* aComponent) {
   } exit{this};
   BeginTopLevel();
   TComponent* result = nullptr;
+  bool created = false;
   try {
     TFilerFlags flags;
     Integer childPos = -1;
@@ -764,7 +770,6 @@ TComponent* TReader::ReadComponent(TComponent* aComponent) {
     const String className = ReadStr();
     const String name = ReadStr();
     result = aComponent;
-    bool created = false;
     if (!result) {
       if (flags.Contains(ffInherited) && !FRootPending) {
         result = FOwner && !name.empty() ? FOwner->FindComponent(name) : nullptr;
@@ -794,10 +799,10 @@ TComponent* TReader::ReadComponent(TComponent* aComponent) {
       if (flags.Contains(ffChildPos) && FParent) FParent->SetChildOrder(result, childPos);
     } catch (...) {
       // Undo what this component brought: the components created while reading it, deepest first.
-      std::unordered_set<TComponent*> created;
+      std::unordered_set<TComponent*> createdHere;
       for (size_t i = mark; i < FLoaded.size(); ++i)
-        if (FLoaded[i].Created) created.insert(FLoaded[i].Component);
-      std::erase_if(FFixups, [&](const Fixup& f) { return created.count(f.Component) != 0; });
+        if (FLoaded[i].Created) createdHere.insert(FLoaded[i].Component);
+      std::erase_if(FFixups, [&](const Fixup& f) { return createdHere.count(f.Component) != 0; });
       for (size_t i = FLoaded.size(); i-- > mark;) {
         Loading l = FLoaded[i];
         FLoaded.pop_back();
@@ -820,7 +825,17 @@ TComponent* TReader::ReadComponent(TComponent* aComponent) {
     EndTopLevel(false);
     throw;
   }
-  EndTopLevel(true);
+  try {
+    EndTopLevel(true);
+  } catch (...) {
+    // A failed fix-up or Loaded at the end of the stream: the component this read created goes
+    // with it (what it owns goes with it).
+    if (created && FTopLevel == 0) {
+      if (result == FRoot) FRoot = FLookupRoot = nullptr;
+      result->Free();
+    }
+    throw;
+  }
   return result;
 }
 

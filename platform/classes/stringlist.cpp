@@ -11,6 +11,8 @@
 #include <exception>
 
 #include "platform/base/strings.h"
+#include "platform/classes/reader.h"
+#include "platform/classes/writer.h"
 
 namespace quillary {
 namespace {
@@ -109,6 +111,42 @@ void TStrings::Assign(const TStrings& aSource) {
   FNameValueSeparator = aSource.FNameValueSeparator;
   FStrictDelimiter = aSource.FStrictDelimiter;
   AddStrings(aSource);
+}
+
+void TStrings::Assign(TPersistent* Source) {
+  if (Is<TStrings>(Source)) {
+    Assign(*static_cast<TStrings*>(Source));
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TStrings::DefineProperties(TFiler* Filer) {
+  bool hasData;
+  if (auto* ancestor = Is<TStrings>(Filer->Ancestor()) ? static_cast<TStrings*>(Filer->Ancestor()) : nullptr)
+    hasData = !Equals(*ancestor);
+  else
+    hasData = GetCount() > 0;
+  Filer->DefineProperty(u"Strings", MakeMethod<&TStrings::ReadData>(this),
+                        MakeMethod<&TStrings::WriteData>(this), hasData);
+}
+
+void TStrings::ReadData(TReader* Reader) {
+  TUpdateScope update(*this);
+  Reader->ReadListBegin();
+  // Read whole before the lines are replaced, so that a malformed list changes nothing.
+  std::vector<String> lines;
+  while (!Reader->EndOfList()) lines.push_back(Reader->ReadString());
+  Reader->ReadListEnd();
+  Clear();
+  for (const String& line : lines) Add(line);
+}
+
+void TStrings::WriteData(TWriter* Writer) {
+  Writer->WriteListBegin();
+  const Integer n = GetCount();
+  for (Integer i = 0; i < n; ++i) Writer->WriteString(Get(i));
+  Writer->WriteListEnd();
 }
 
 void TStrings::BeginUpdate() {

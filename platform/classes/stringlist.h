@@ -8,12 +8,15 @@
 #include "platform/base/method.h"
 #include "platform/base/object.h"
 #include "platform/base/types.h"
+#include "platform/classes/persistent.h"
 #include "platform/classes/streams.h"
 
 namespace quillary {
 
-class TStrings : public TObject {
-  QUILLARY_CLASS(TStrings, TObject)
+// In component streams a list stores its lines as the defined property "Strings": a list of strings,
+// written only when there are lines (or, with an ancestor list, when the lines differ from its).
+class TStrings : public TPersistent {
+  QUILLARY_CLASS(TStrings, TPersistent)
  public:
   TStrings() = default;
   TStrings(const TStrings&) = delete;
@@ -27,6 +30,8 @@ class TStrings : public TObject {
   // Replaces the lines and objects with those of aSource, and takes its delimiter, quote char,
   // strict-delimiter and name-value settings.
   virtual void Assign(const TStrings& aSource);
+  // A string list is copied as above; other sources are asked to assign themselves.
+  void Assign(TPersistent* Source) override;
   void BeginUpdate();
   void EndUpdate();
   Integer UpdateCount() const { return FUpdateCount; }
@@ -96,10 +101,13 @@ class TStrings : public TObject {
   virtual void SetUpdateState(bool aUpdating);
   // Locale-aware, ignoring case.
   virtual int CompareStrings(const String& S1, const String& S2) const;
+  void DefineProperties(TFiler* Filer) override;
   [[noreturn]] static void Error(const Char* aMessage, Integer aValue);
   [[noreturn]] static void Error(const Char* aMessage);
 
  private:
+  void ReadData(TReader* Reader);
+  void WriteData(TWriter* Writer);
   String GetDelimited(Char aDelimiter, Char aQuote, bool aStrict) const;
   void SetDelimited(const String& aText, Char aDelimiter, Char aQuote, bool aStrict);
   Integer FUpdateCount = 0;

@@ -40,6 +40,19 @@ bool IsDateType(PPropInfo p) {
          p->PropType == &TimeTypeInfo();
 }
 
+// Whether every surrogate of aValue stands in a pair, so that UTF-8 can carry the text unchanged.
+bool IsWellFormedUtf16(const String& aValue) {
+  for (size_t i = 0; i < aValue.size(); ++i) {
+    const Char c = aValue[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < aValue.size() && aValue[i + 1] >= 0xDC00 &&
+        aValue[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      return false;
+  }
+  return true;
+}
+
 // The ancestor's property of the same name and kind, if the ancestor has it.
 PPropInfo AncestorProp(TPersistent* aAncestor, PPropInfo aPropInfo) {
   if (!aAncestor) return nullptr;
@@ -138,7 +151,8 @@ void TWriter::WriteString(const String& aValue) {
     WriteUTF8Str(aValue);
     return;
   }
-  if (UTF8Encode(aValue).size() < aValue.size() * 2)
+  // A lone surrogate has no UTF-8 form: such text goes as UTF-16, unit for unit.
+  if (IsWellFormedUtf16(aValue) && UTF8Encode(aValue).size() < aValue.size() * 2)
     WriteUTF8Str(aValue);
   else
     WriteWideString(aValue);
@@ -380,7 +394,10 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
 
   if (IsOrdinal(p->Kind)) {
     Int64 value = GetOrdProp(aInstance, p);
-    if (ap ? value == GetOrdProp(ancestor, ap) : (p->Default != TPropInfo::NoDefault && value == p->Default))
+    // A 32-bit integer is stored as its signed value, an unsigned one included (0xFFFFFFFF as -1).
+    if (p->Kind == tkInteger && p->Size == 4) value = static_cast<Integer>(value);
+    if (ap ? GetOrdProp(aInstance, p) == GetOrdProp(ancestor, ap)
+           : (p->Default != TPropInfo::NoDefault && value == p->Default))
       return;
     WritePropName(p->Name);
     switch (p->Kind) {
@@ -460,6 +477,8 @@ void TWriter::WriteProperty(TPersistent* aInstance, PPropInfo p) {
     TObject* value = GetObjectProp(aInstance, p);
     TObject* ancestorValue = ap ? GetObjectProp(ancestor, ap) : nullptr;
     if (Is<TComponent>(value) || (!value && Is<TComponent>(ancestorValue))) {
+      // A reference that cannot be set again is not stored.
+      if (p->IsReadOnly()) return;
       String name = value ? ComponentReference(static_cast<TComponent*>(value), FLookupRoot) : String();
       // The ancestor's reference, named from the ancestor's own root.
       String ancestorName = Is<TComponent>(ancestorValue)

@@ -177,6 +177,109 @@ TEST_F(ComponentStream, AncestorValuesAreLeftOut) {
   EXPECT_EQ(target->ComponentCount(), 3);
 }
 
+// A component with a published string list, as a memo keeps its lines.
+class TSampleMemo : public TComponent {
+  QUILLARY_CLASS(TSampleMemo, TComponent)
+ public:
+  explicit TSampleMemo(TComponent* AOwner) : TComponent(AOwner), FLines(NewObject<TStringList>()) {}
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* aValue) { FLines->Assign(aValue); }
+  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, Lines); }
+
+ private:
+  TOwned<TStringList> FLines;
+};
+
+TEST_F(ComponentStream, StringListPropertiesStoreTheirLines) {
+  RegisterClass(TSampleMemo::StaticClass());
+  TOwned<TSampleMemo> memo(NewObject<TSampleMemo>(nullptr));
+  memo->SetName(u"Memo1");
+  TBytes expected = Bytes({'T', 'P', 'F', '0', 11});
+  for (char c : std::string("TSampleMemo")) expected.push_back(static_cast<Byte>(c));
+  for (char c : std::string("\x05Memo1")) expected.push_back(static_cast<Byte>(c));
+  TBytes empty = expected;
+  for (int b : {0, 0}) empty.push_back(static_cast<Byte>(b));
+  EXPECT_EQ(WriteRoot(memo.get()), empty);  // no lines, nothing stored
+
+  memo->Lines()->Add(u"a");
+  memo->Lines()->Add(u"b");
+  expected.push_back(13);
+  for (char c : std::string("Lines.Strings")) expected.push_back(static_cast<Byte>(c));
+  for (int b : {int(vaList), int(vaString), 1, int('a'), int(vaString), 1, int('b'), int(vaNull), 0, 0})
+    expected.push_back(static_cast<Byte>(b));
+  const TBytes bytes = WriteRoot(memo.get());
+  EXPECT_EQ(bytes, expected);
+
+  TOwned<TComponent> loaded(ReadRoot(bytes));
+  EXPECT_EQ(As<TSampleMemo>(loaded.get())->Lines()->Text(), u"a\r\nb\r\n");
+
+  const std::string text = ToText(bytes);
+  EXPECT_EQ(text, "object Memo1: TSampleMemo\r\n  Lines.Strings = (\r\n    'a'\r\n    'b')\r\nend\r\n");
+  EXPECT_EQ(FromText(text), bytes);
+  EXPECT_EQ(FromText("object Memo1: TSampleMemo\n  Lines.Strings = ('a' 'b')\nend\n"), bytes);
+
+  // Lines equal to the ancestor's are left out; an emptied list stores its empty list.
+  TOwned<TSampleMemo> ancestor(NewObject<TSampleMemo>(nullptr));
+  ancestor->SetName(u"Memo1");
+  ancestor->Lines()->Assign(*memo->Lines());
+  auto descendent = [&] {
+    TMemoryStream stream;
+    {
+      TWriter writer(&stream, 64);
+      writer.WriteDescendent(memo.get(), ancestor.get());
+    }
+    return ToText(stream.Bytes());
+  };
+  EXPECT_EQ(descendent(), "inherited Memo1: TSampleMemo\r\nend\r\n");
+  memo->Lines()->Clear();
+  EXPECT_EQ(descendent(), "inherited Memo1: TSampleMemo\r\n  Lines.Strings = ()\r\nend\r\n");
+}
+
+TEST_F(ComponentStream, AMalformedLineListLeavesTheLines) {
+  RegisterClass(TSampleMemo::StaticClass());
+  TOwned<TSampleMemo> memo(NewObject<TSampleMemo>(nullptr));
+  memo->Lines()->Add(u"kept");
+  for (const char* text : {"object M: TSampleMemo\n  Lines.Strings = ('a' 1)\nend\n",
+                           "object M: TSampleMemo\n  Lines.Strings = 'a'\nend\n"})
+    EXPECT_THROW(ReadRoot(FromText(text), memo.get()), EReadError) << text;
+  EXPECT_EQ(memo->Lines()->Text(), u"kept\r\n");
+}
+
+// An unsigned 32-bit property and a reference that cannot be set.
+class TSampleFlags : public TComponent {
+  QUILLARY_CLASS(TSampleFlags, TComponent)
+ public:
+  using TComponent::TComponent;
+  Cardinal Mask() const { return FMask; }
+  void SetMask(Cardinal v) { FMask = v; }
+  TComponent* Self() const { return const_cast<TSampleFlags*>(this); }
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY(b, Mask).Default(static_cast<Integer>(0xFFFFFFFFu));
+    QUILLARY_PROPERTY_READONLY(b, Self);
+  }
+
+ private:
+  Cardinal FMask = 0xFFFFFFFFu;
+};
+
+TEST_F(ComponentStream, UnsignedIntegersAndReadOnlyReferences) {
+  RegisterClass(TSampleFlags::StaticClass());
+  TOwned<TSampleFlags> flags(NewObject<TSampleFlags>(nullptr));
+  flags->SetName(u"F");
+  // At its default, nothing is stored; the read-only reference is never stored.
+  EXPECT_EQ(ToText(WriteRoot(flags.get())), "object F: TSampleFlags\r\nend\r\n");
+  flags->SetMask(0xFFFFFFFEu);
+  const TBytes bytes = WriteRoot(flags.get());
+  const TBytes mask = Bytes({4, 'M', 'a', 's', 'k', vaInt8, 0xFE});
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), mask.begin(), mask.end()), bytes.end());
+  TOwned<TComponent> loaded(ReadRoot(bytes));
+  EXPECT_EQ(As<TSampleFlags>(loaded.get())->Mask(), 0xFFFFFFFEu);
+  EXPECT_EQ(
+      As<TSampleFlags>(ReadRoot(FromText("object F: TSampleFlags\n  Mask = 4294967294\nend\n"), loaded.get()))
+          ->Mask(),
+      0xFFFFFFFEu);
+}
+
 TEST_F(ComponentStream, IntegersTakeTheSmallestForm) {
   struct Case {
     Int64 value;
@@ -214,6 +317,8 @@ TEST_F(ComponentStream, StringsTakeTheirForms) {
       {u"a\u00C4", Bytes({vaUTF8String, 3, 0, 0, 0})},
       {u"\u00C4", Bytes({vaWString, 1, 0, 0, 0})},
       {u"\u4E2D\u6587", Bytes({vaWString, 2, 0, 0, 0})},
+      {String(u"abcdefgh") + Char(0xD800), Bytes({vaWString, 9, 0, 0, 0})},  // a lone surrogate
+      {String(u"abcdefgh\U0001F600"), Bytes({vaUTF8String, 12, 0, 0, 0})},
   };
   for (const Case& c : cases) {
     TMemoryStream stream;
@@ -260,6 +365,16 @@ TEST(ExtendedCodec, EncodesTheTenByteForm) {
     EXPECT_EQ(TBytes(bytes, bytes + 10), c.bytes) << c.value;
     EXPECT_EQ(BytesToExtended(c.bytes.data()), c.value);
   }
+  // Below the normal range the value is rounded once: (1.5 - 2^-63) * 2^-1074 is the smallest
+  // subnormal, not twice it.
+  const TBytes justBelowATie = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF, 0xCD, 0x3B});
+  EXPECT_EQ(BytesToExtended(justBelowATie.data()), 4.9406564584124654e-324);
+  const TBytes halfTheSmallest = Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xCC, 0x3B});  // a tie: to even, 0
+  EXPECT_EQ(BytesToExtended(halfTheSmallest.data()), 0.0);
+  const TBytes belowHalf = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCB, 0x3B});
+  EXPECT_EQ(BytesToExtended(belowHalf.data()), 0.0);
+  const TBytes aboveHalf = Bytes({1, 0, 0, 0, 0, 0, 0, 0x80, 0xCC, 0x3B});
+  EXPECT_EQ(BytesToExtended(aboveHalf.data()), 4.9406564584124654e-324);
   for (double v : {3.141592653589793, -1e300, 2.2250738585072014e-308, 1e-310, 12.9}) {
     Byte bytes[10];
     ExtendedToBytes(v, bytes);
@@ -412,6 +527,30 @@ TEST_F(ComponentStream, AFailedReadLeavesNothingBehind) {
   EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
 }
 
+// Raises from Loaded when its Tag is 13.
+class TSampleFailingLoad : public TComponent {
+  QUILLARY_CLASS(TSampleFailingLoad, TComponent)
+ public:
+  using TComponent::TComponent;
+  void Loaded() override {
+    TComponent::Loaded();
+    if (Tag() == 13) throw EComponentError(u"cannot load");
+  }
+};
+
+TEST_F(ComponentStream, AFailingLoadedFreesTheCreatedRoot) {
+  RegisterClass(TSampleFailingLoad::StaticClass());
+  // Under the leak checker: the root created by the read must not stay behind.
+  EXPECT_THROW(ReadRoot(FromText("object A: TSampleFailingLoad\n  Tag = 13\n"
+                                 "  object B: TSampleFailingLoad\n  end\nend\n")),
+               EComponentError);
+  // Read into a given root, the root stays with its caller.
+  TOwned<TSampleFailingLoad> target(NewObject<TSampleFailingLoad>(nullptr));
+  EXPECT_THROW(ReadRoot(FromText("object A: TSampleFailingLoad\n  Tag = 13\nend\n"), target.get()),
+               EComponentError);
+  EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
+}
+
 TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
   // Columns are read twice: the first items and the references waiting for them are gone.
   TOwned<TComponent> loaded(ReadRoot(FromText(
@@ -426,6 +565,30 @@ TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
   EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(0))->Source(), root);
   EXPECT_EQ(As<TSampleColumn>(root->Columns()->Items(1))->Source(), root->FindComponent(u"Later"));
   EXPECT_EQ(root->Link(), nullptr);
+}
+
+// Counts the reads that reach the stream.
+class TCountingStream : public TMemoryStream {
+ public:
+  Int64 Read(void* aBuffer, Int64 aCount) override {
+    ++Reads;
+    return TMemoryStream::Read(aBuffer, aCount);
+  }
+  Integer Reads = 0;
+};
+
+TEST_F(ComponentStream, SkippingSmallValuesKeepsTheBuffer) {
+  TCountingStream stream;
+  TBytes bytes = Bytes({vaList});
+  for (int i = 0; i < 2000; ++i)
+    for (int b : {int(vaInt8), 1, int(vaString), 1, int('x')}) bytes.push_back(static_cast<Byte>(b));
+  bytes.push_back(vaNull);
+  stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  stream.SetPosition(0);
+  TReader reader(&stream, 1024);
+  reader.SkipValue();
+  EXPECT_EQ(reader.Position(), stream.Size());
+  EXPECT_LE(stream.Reads, 20);
 }
 
 TEST_F(ComponentStream, DeepNestingIsRefused) {

@@ -332,6 +332,20 @@ TEST(StringListTest, AssignAddStringsEquals) {
   EXPECT_FALSE(c.Equals(a));  // lines compare exactly
 }
 
+TEST(StringListTest, AssignsThroughPersistent) {
+  TStringList a, b;
+  SetLines(a, {"x", "y"});
+  a.SetDelimiter(u';');
+  TPersistent* source = &a;
+  b.Assign(source);
+  EXPECT_EQ(Lines(b), (V{"x", "y"}));
+  EXPECT_EQ(b.Delimiter(), u';');
+  TOwned<TCollection> other(NewObject<TCollection>(&TCollectionItem::StaticClass(), nullptr));
+  EXPECT_THROW(b.Assign(other.get()), EConvertError);
+  EXPECT_THROW(b.Assign(static_cast<TPersistent*>(nullptr)), EConvertError);
+  EXPECT_EQ(Lines(b), (V{"x", "y"}));
+}
+
 TEST(StringListTest, CaseSensitivityAndCustomSort) {
   TStringList list;
   SetLines(list, {"bb", "A", "ccc", "a"});
