@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "stream_round_trip.h"
 #include "core/corelib.h"
 
 namespace quillary {
@@ -61,39 +62,10 @@ std::string Children(const TkwRelative* aParent) {
   return s;
 }
 
-TBytes WriteRoot(TComponent* aRoot) {
-  TMemoryStream stream;
-  {
-    TWriter writer(&stream, 64);
-    writer.WriteRootComponent(aRoot);
-  }
-  return stream.Bytes();
-}
-
-TComponent* ReadRoot(const TBytes& aBytes) {
-  TMemoryStream stream;
-  stream.WriteBuffer(aBytes.data(), static_cast<Int64>(aBytes.size()));
-  stream.SetPosition(0);
-  TReader reader(&stream, 64);
-  return reader.ReadRootComponent(nullptr);
-}
-
-std::string ToText(const TBytes& aBytes) {
-  TMemoryStream in, out;
-  in.WriteBuffer(aBytes.data(), static_cast<Int64>(aBytes.size()));
-  in.SetPosition(0);
-  ObjectBinaryToText(in, out);
-  TBytes text = out.Bytes();
-  return std::string(text.begin(), text.end());
-}
-
-TBytes FromText(const std::string& aText) {
-  TMemoryStream in, out;
-  in.WriteBuffer(aText.data(), static_cast<Int64>(aText.size()));
-  in.SetPosition(0);
-  ObjectTextToBinary(in, out);
-  return out.Bytes();
-}
+using stream_test::FromText;
+using stream_test::ReadRoot;
+using stream_test::ToText;
+using stream_test::WriteRoot;
 
 // A child that stores its type.
 class TTypedChild : public TkwRelative {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "stream_round_trip.h"
 
 namespace quillary::samples {
 
@@ -209,39 +210,10 @@ inline TBytes BytesOf(TMemoryStream& s) {
   return s.Bytes();
 }
 
-inline TBytes WriteRoot(TComponent* aRoot) {
-  TMemoryStream stream;
-  {
-    TWriter writer(&stream, 64);
-    writer.WriteRootComponent(aRoot);
-  }
-  return stream.Bytes();
-}
-
-inline TComponent* ReadRoot(const TBytes& aBytes, TComponent* aRoot = nullptr) {
-  TMemoryStream stream;
-  stream.WriteBuffer(aBytes.data(), static_cast<Int64>(aBytes.size()));
-  stream.SetPosition(0);
-  TReader reader(&stream, 64);
-  return reader.ReadRootComponent(aRoot);
-}
-
-inline std::string ToText(const TBytes& aBytes) {
-  TMemoryStream in, out;
-  in.WriteBuffer(aBytes.data(), static_cast<Int64>(aBytes.size()));
-  in.SetPosition(0);
-  ObjectBinaryToText(in, out);
-  TBytes text = out.Bytes();
-  return std::string(text.begin(), text.end());
-}
-
-inline TBytes FromText(const std::string& aText) {
-  TMemoryStream in, out;
-  in.WriteBuffer(aText.data(), static_cast<Int64>(aText.size()));
-  in.SetPosition(0);
-  ObjectTextToBinary(in, out);
-  return out.Bytes();
-}
+using stream_test::FromText;
+using stream_test::ReadRoot;
+using stream_test::ToText;
+using stream_test::WriteRoot;
 
 // A sample tree: Report with Band1 (holding Label1) and Band2; Band2 links to Label1.
 inline TSampleItem* MakeSampleTree() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "stream_round_trip.h"
 #include "reportlib/reportlib.h"
 
 namespace quillary {
@@ -86,22 +87,8 @@ void Load(TkwTemplate* aTemplate, const TBytes& aBytes) {
   aTemplate->LoadFromStream(&stream);
 }
 
-std::string ToText(const TBytes& aBytes) {
-  TMemoryStream in, out;
-  in.WriteBuffer(aBytes.data(), static_cast<Int64>(aBytes.size()));
-  in.SetPosition(0);
-  ObjectBinaryToText(in, out);
-  TBytes text = out.Bytes();
-  return std::string(text.begin(), text.end());
-}
-
-TBytes FromText(const std::string& aText) {
-  TMemoryStream in, out;
-  in.WriteBuffer(aText.data(), static_cast<Int64>(aText.size()));
-  in.SetPosition(0);
-  ObjectTextToBinary(in, out);
-  return out.Bytes();
-}
+using stream_test::FromText;
+using stream_test::ToText;
 
 std::string Lines(TStrings* aList) {
   std::string s;
