@@ -1,6 +1,6 @@
 // scriptlib: the Talvo scripting runtime. A host program includes this header and links scriptlib.
 #pragma once
 
-#include "script/vqLngInf.h"
-#include "script/vqParser.h"
-#include "script/vqTypes.h"
+#include "script/tokenizer/vqLngInf.h"
+#include "script/tokenizer/vqParser.h"
+#include "script/tokenizer/vqTypes.h"

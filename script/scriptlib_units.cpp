@@ -1,7 +1,7 @@
 // scriptlib's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
-#include "script/vqLngInf.h"
-#include "script/vqParser.h"
+#include "script/tokenizer/vqLngInf.h"
+#include "script/tokenizer/vqParser.h"
 
 namespace quillary {
 

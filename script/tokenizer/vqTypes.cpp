@@ -1,4 +1,4 @@
-#include "script/vqTypes.h"
+#include "script/tokenizer/vqTypes.h"
 
 #include "platform/text/character.h"
 

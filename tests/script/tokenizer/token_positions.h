@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/strings.h"
-#include "script/vqParser.h"
+#include "script/tokenizer/vqParser.h"
 
 namespace quillary::testing {
 

@@ -4,7 +4,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/text/format_settings.h"
-#include "script/vqParser.h"
+#include "script/tokenizer/vqParser.h"
 
 using namespace quillary;
 

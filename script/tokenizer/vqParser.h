@@ -11,7 +11,7 @@
 #include "platform/base/object.h"
 #include "platform/classes/lists.h"
 #include "platform/classes/streams.h"
-#include "script/vqTypes.h"
+#include "script/tokenizer/vqTypes.h"
 
 namespace quillary {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/base/strings.h"
-#include "script/vqLngInf.h"
+#include "script/tokenizer/vqLngInf.h"
 
 using namespace quillary;
 

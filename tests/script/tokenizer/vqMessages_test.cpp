@@ -2,7 +2,7 @@
 
 #include "core/kwUtilsLanguage.h"
 #include "platform/base/strings.h"
-#include "script/vqParser.h"
+#include "script/tokenizer/vqParser.h"
 
 using namespace quillary;
 

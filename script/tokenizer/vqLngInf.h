@@ -7,7 +7,7 @@
 #include "platform/base/sync.h"
 #include "platform/base/typeinfo.h"
 #include "platform/classes/stringlist.h"
-#include "script/vqTypes.h"
+#include "script/tokenizer/vqTypes.h"
 
 namespace quillary {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/kwUtilsLanguage.h"
-#include "script/token_positions.h"
-#include "script/vqParser.h"
+#include "script/tokenizer/token_positions.h"
+#include "script/tokenizer/vqParser.h"
 
 using namespace quillary;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script/vqTypes.h"
+#include "script/tokenizer/vqTypes.h"
 
 using namespace quillary;
 

@@ -1,4 +1,4 @@
-#include "script/vqLngInf.h"
+#include "script/tokenizer/vqLngInf.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "script/vqParser.h"
+#include "script/tokenizer/vqParser.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@
 #include "platform/text/format.h"
 #include "platform/text/format_settings.h"
 #include "platform/text/numbers.h"
-#include "script/vqLngInf.h"
+#include "script/tokenizer/vqLngInf.h"
 
 namespace quillary {
 
