@@ -1,7 +1,7 @@
 # Front door: `make test` sets up a fresh Debian machine, builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: test build bench example deps clean format
+.PHONY: test build bench demo example deps clean format
 
 deps:
 	./scripts/install-deps
@@ -16,8 +16,10 @@ build: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
-example: build
+demo: build
 	./build/release/bin/enum_lookup
+
+example: demo
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS=OFF
