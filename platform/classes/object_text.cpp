@@ -574,6 +574,12 @@ class TextToBinary {
     const char* last = aText.data() + aText.size();
     Single v;
     auto r = std::from_chars(first, last, v);
+    if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
+      // Too small for a Single: a zero of its sign, as the nearest Single is.
+      double d;
+      auto rd = std::from_chars(first, last, d);
+      if (rd.ec == std::errc() && rd.ptr == last && std::fabs(d) < 1) return static_cast<Single>(d);
+    }
     if (r.ec != std::errc() || r.ptr != last) Error(u"Invalid floating point value");
     return v;
   }

@@ -485,13 +485,29 @@ TEST_F(ComponentStream, NumericLimitsRoundTripThroughTheTextForm) {
   });
   const std::string text = ToText(binary);
   EXPECT_EQ(FromText(text), binary) << text;
+  // A Single too small to hold is the zero of its sign.
+  const TBytes zeros = WriteWith([](TWriter& w) {
+    w.WriteSignature();
+    w.WriteStr(u"TX");
+    w.WriteStr(u"A");
+    w.WriteStr(u"P");
+    w.WriteListBegin();
+    w.WriteSingle(0.0f);
+    w.WriteSingle(-0.0f);
+    w.WriteListEnd();
+    w.WriteListEnd();
+    w.WriteListEnd();
+  });
+  EXPECT_EQ(FromText("object A: TX\n  P = (\n    1e-50s\n    -1e-50s)\nend\n"), zeros);
 }
 
 TEST_F(ComponentStream, TextFormErrors) {
   for (const char* text :
        {"", "object", "object A: TX\n  P = 'open\nend\n", "object A: TX\n  P = \nend\n",
         "object A: TX\n  P = {0}\nend\n", "object A: TX\n  P = #70000\nend\n", "object A: TX\nend\nextra",
-        "object A: TX\n  P = 99999999999999999999\nend\n", "object A: TX\n  P = 1.23456c\nend\n"})
+        "object A: TX\n  P = 99999999999999999999\nend\n", "object A: TX\n  P = 1.23456c\nend\n",
+        "object A: TX\n  P = 3.5e38s\nend\n", "object A: TX\n  P = 922337203685477.5808c\nend\n",
+        "object A: TX\n  P = -922337203685477.5809c\nend\n"})
     EXPECT_THROW(FromText(text), EParserError) << text;
   std::string deep = "object A: TX\n  P = ";
   for (int i = 0; i < 10000; ++i) deep += "(";
