@@ -8,6 +8,7 @@
 // TOwned<>: the owner frees it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/method.h"
@@ -103,7 +104,7 @@ class TComponent : public TPersistent {
   }
 
  protected:
-  ~TComponent() override = default;
+  ~TComponent() override;
 
   // Told when aComponent is inserted into or removed from this owner, and when a free-notification
   // partner is freed. The default passes the news on to every owned component.
@@ -121,6 +122,11 @@ class TComponent : public TPersistent {
   void Insert(TComponent* aComponent);
   void Remove(TComponent* aComponent);
   void UnlinkFreeNotification(TComponent* aComponent);
+  void IndexName(TComponent* aComponent);
+  void UnindexName(TComponent* aComponent, const String& aName);
+
+  struct TNameIndex;
+  struct TNoticeWalk;
 
   TComponent* FOwner = nullptr;
   TComponent* FPendingOwner = nullptr;  // set by the constructor, taken by AfterConstruction
@@ -128,7 +134,8 @@ class TComponent : public TPersistent {
   NativeInt FTag = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
-  std::vector<std::vector<TComponent*>*> FWalks;  // notices under way: who left during each
+  std::unique_ptr<TNameIndex> FNameIndex;  // the owned components by name; made with the first name
+  TNoticeWalk* FWalks = nullptr;           // notices under way over FComponents, innermost first
 };
 
 using TComponentClass = const MetaClass*;
