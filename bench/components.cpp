@@ -23,6 +23,21 @@ class TBenchNode : public TComponent {
   TComponent* GetChildOwner() override { return this; }
 };
 
+// A component that acts on notices, as report objects do: every sibling must be told of every
+// insertion and removal, so one owner with n of them costs n^2 notices.
+class TBenchListener : public TComponent {
+  QUILLARY_CLASS(TBenchListener, TComponent)
+ public:
+  using TComponent::TComponent;
+  int Heard = 0;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    ++Heard;
+    TComponent::Notification(AComponent, Operation);
+  }
+};
+
 constexpr int kFanOut = 10;
 
 // A tree of aCount nodes under a new root, ten children a node, breadth first.
@@ -123,6 +138,18 @@ void FlatBuild(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
+void FlatBuildListening(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto* owner = NewObject<TBenchNode>(nullptr);
+    for (int i = 0; i < count; ++i) NewObject<TBenchListener>(owner)->SetName(u"Item" + IntToStr(i));
+    state.PauseTiming();
+    owner->Free();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+
 void FlatLoad(benchmark::State& state) {
   Register();
   const int count = static_cast<int>(state.range(0));
@@ -160,5 +187,6 @@ BENCHMARK(TreeStream) TREE_SIZES;
 BENCHMARK(TreeLoad) TREE_SIZES;
 #define FLAT_SIZES ->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(FlatBuild) FLAT_SIZES;
+BENCHMARK(FlatBuildListening) FLAT_SIZES;
 BENCHMARK(FlatLoad) FLAT_SIZES;
 BENCHMARK(FlatFree) FLAT_SIZES;

@@ -1,6 +1,8 @@
 #include "platform/classes/component.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/base/ascii_fold.h"
@@ -56,6 +58,41 @@ struct TComponent::TNoticeWalk {
 };
 
 TComponent::~TComponent() = default;
+
+bool TComponent::MayHear(const TComponent* aComponent) {
+  if (!aComponent->FComponents.empty() || !aComponent->FFreeNotifies.empty()) return true;
+#if defined(__GXX_ABI_VERSION)
+  // The Itanium C++ ABI (GCC and Clang on Linux) stores a pointer to a virtual member as one plus
+  // its offset in the table of virtual functions: comparing that entry of the component's table
+  // with a plain component's tells whether its class overrides Notification.
+  using TNotice = void (TComponent::*)(TComponent*, TOperation);
+  static const std::ptrdiff_t slot = [] {
+    TNotice notice = &TComponent::Notification;
+    std::uintptr_t word;
+    std::memcpy(&word, &notice, sizeof word);
+    return (word & 1) ? static_cast<std::ptrdiff_t>((word - 1) / sizeof(void*)) : std::ptrdiff_t(-1);
+  }();
+  static void* const plain = [] {
+    if (slot < 0) return static_cast<void*>(nullptr);
+    TComponent probe(nullptr);  // never inserted anywhere
+    return (*reinterpret_cast<void* const* const*>(&probe))[slot];
+  }();
+  if (!plain) return true;
+  return (*reinterpret_cast<void* const* const*>(aComponent))[slot] != plain;
+#else
+  return true;
+#endif
+}
+
+void TComponent::Hears(TComponent* aComponent) {
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), aComponent);
+  if (it == FComponents.rend()) return;
+  const size_t index = static_cast<size_t>(FComponents.rend() - it) - 1;
+  if (!FHears[index]) {
+    FHears[index] = true;
+    ++FHearing;
+  }
+}
 
 bool IsValidIdent(std::u16string_view aName) {
   auto alpha = [](Char c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
@@ -139,8 +176,12 @@ void TComponent::SetComponentIndex(Integer aValue) {
     if (!walk->Rest)
       walk->Rest = std::make_unique<std::vector<TComponent*>>(
           list.begin(), list.begin() + static_cast<std::ptrdiff_t>(walk->Pos));
+  auto& hears = FOwner->FHears;
+  const bool hearing = hears[static_cast<size_t>(current)];
   list.erase(list.begin() + current);
   list.insert(list.begin() + aValue, this);
+  hears.erase(hears.begin() + current);
+  hears.insert(hears.begin() + aValue, hearing);
 }
 
 TComponent* TComponent::FindComponent(std::u16string_view aName) const {
@@ -173,9 +214,14 @@ void TComponent::RemoveComponent(TComponent* aComponent) {
 }
 
 void TComponent::Insert(TComponent* aComponent) {
+  const bool hears = MayHear(aComponent);
   FComponents.push_back(aComponent);
+  FHears.push_back(hears);
+  FHearing += hears;
   aComponent->FOwner = this;
   IndexName(aComponent);
+  // With its first component this one passes notices on.
+  if (FComponents.size() == 1 && FOwner) FOwner->Hears(this);
 }
 
 void TComponent::Remove(TComponent* aComponent) {
@@ -185,6 +231,8 @@ void TComponent::Remove(TComponent* aComponent) {
   if (it != FComponents.rend()) {
     const size_t index = static_cast<size_t>(FComponents.rend() - it) - 1;
     FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(index));
+    FHearing -= FHears[index];
+    FHears.erase(FHears.begin() + static_cast<std::ptrdiff_t>(index));
     for (TNoticeWalk* walk = FWalks; walk; walk = walk->Next) {
       if (walk->Rest)
         walk->Left.push_back(aComponent);
@@ -232,7 +280,7 @@ void TComponent::Destroying() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-  if (FComponents.empty()) return;
+  if (FHearing == 0) return;
   // Components that leave during the walk are not told, nor those that join.
   TNoticeWalk walk;
   walk.Next = FWalks;
@@ -249,7 +297,8 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
       c = (*walk.Rest)[--walk.Pos];
       if (Contains(walk.Left, c)) continue;
     } else {
-      c = FComponents[--walk.Pos];
+      if (!FHears[--walk.Pos]) continue;
+      c = FComponents[walk.Pos];
     }
     c->Notification(AComponent, Operation);
   }
@@ -262,6 +311,9 @@ void TComponent::FreeNotification(TComponent* aComponent) {
   if (!Contains(FFreeNotifies, aComponent)) FFreeNotifies.push_back(aComponent);
   if (!Contains(aComponent->FFreeNotifies, this)) aComponent->FFreeNotifies.push_back(this);
   FComponentState.Include(csFreeNotification);
+  // Both now pass removal notices on to their partner.
+  if (FOwner) FOwner->Hears(this);
+  if (aComponent->FOwner) aComponent->FOwner->Hears(aComponent);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* aComponent) {

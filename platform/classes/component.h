@@ -123,6 +123,10 @@ class TComponent : public TPersistent {
   void Remove(TComponent* aComponent);
   void UnlinkFreeNotification(TComponent* aComponent);
   void IndexName(TComponent* aComponent);
+  // Whether aComponent may do anything with a notice: a component of a class that keeps the default
+  // Notification, without components or free-notification partners, does nothing with it.
+  static bool MayHear(const TComponent* aComponent);
+  void Hears(TComponent* aComponent);
   void UnindexName(TComponent* aComponent, const String& aName);
 
   struct TNameIndex;
@@ -133,6 +137,8 @@ class TComponent : public TPersistent {
   String FName;
   NativeInt FTag = 0;
   std::vector<TComponent*> FComponents;
+  std::vector<bool> FHears;  // per owned component: MayHear, kept true once it was
+  size_t FHearing = 0;       // how many of FHears are true
   std::vector<TComponent*> FFreeNotifies;
   std::unique_ptr<TNameIndex> FNameIndex;  // the owned components by name; made with the first name
   TNoticeWalk* FWalks = nullptr;           // notices under way over FComponents, innermost first

@@ -415,6 +415,32 @@ TEST(Component, ANoticeReachesEachStillOwnedComponentOnce) {
   }
 }
 
+// A plain component that did nothing with notices when it joined passes them on once it owns
+// components, and a partner linked from elsewhere hears of a sibling's removal.
+TEST(Component, NoticesReachWhatPlainComponentsCameToHold) {
+  std::vector<std::string> heard;
+  TActor::Heard = &heard;
+  TComponent* owner = NewObject<TComponent>(nullptr);
+  TComponent* plain = NewObject<TComponent>(owner);
+  TActor* grandchild = NewObject<TActor>(plain);
+  grandchild->SetName(u"Grandchild");
+  heard.clear();
+  NewObject<TComponent>(owner);
+  EXPECT_EQ(heard, std::vector<std::string>{"Grandchild"});
+  TActor::Heard = nullptr;
+
+  TComponent* elsewhere = NewObject<TComponent>(nullptr);
+  TShape* partner = NewObject<TShape>(elsewhere);
+  TComponent* watcher = NewObject<TComponent>(owner);
+  watcher->FreeNotification(partner);
+  owner->InsertComponent(partner);  // now a sibling of its watcher
+  gNotices.clear();
+  partner->Free();  // the watcher drops the link, or freeing it later would touch the freed partner
+  watcher->Free();
+  owner->Free();
+  elsewhere->Free();
+}
+
 // A container that lets its components share a name.
 class TLenientOwner : public TComponent {
   QUILLARY_CLASS(TLenientOwner, TComponent)
