@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "core/kwComm.h"
 #include "platform/platform.h"
 
 using namespace quillary;
@@ -178,6 +179,44 @@ void FlatFree(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
+// One communicator linked with many (a report and its objects): the objects are freed, each
+// telling the hub, then the hub.
+void HubLinksFree(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* hub = NewObject<TkwCommunicator>(nullptr);
+    auto* owner = NewObject<TBenchNode>(nullptr);
+    for (int i = 0; i < count; ++i) {
+      auto* c = NewObject<TkwCommunicator>(owner);
+      hub->AddNotify(c);
+      hub->AddEventNotify(c);
+    }
+    state.ResumeTiming();
+    owner->Free();
+    hub->Free();
+  }
+  state.SetComplexityN(count);
+}
+
+void HubLinksBuild(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto* hub = NewObject<TkwCommunicator>(nullptr);
+    auto* owner = NewObject<TBenchNode>(nullptr);
+    for (int i = 0; i < count; ++i) {
+      auto* c = NewObject<TkwCommunicator>(owner);
+      hub->AddNotify(c);
+      hub->AddEventNotify(c);
+    }
+    state.PauseTiming();
+    owner->Free();
+    hub->Free();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+
 }  // namespace
 
 #define TREE_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity()
@@ -190,3 +229,5 @@ BENCHMARK(FlatBuild) FLAT_SIZES;
 BENCHMARK(FlatBuildListening) FLAT_SIZES;
 BENCHMARK(FlatLoad) FLAT_SIZES;
 BENCHMARK(FlatFree) FLAT_SIZES;
+BENCHMARK(HubLinksBuild) FLAT_SIZES;
+BENCHMARK(HubLinksFree) FLAT_SIZES;
