@@ -185,10 +185,12 @@ void TComponent::SetComponentIndex(Integer aValue) {
 }
 
 TComponent* TComponent::FindComponent(std::u16string_view aName) const {
-  if (aName.empty() || !FNameIndex) return nullptr;
-  auto it = FNameIndex->Names.find(aName);
-  if (it == FNameIndex->Names.end()) return nullptr;
-  if (it->second.Count == 1 && it->second.First) return it->second.First;
+  if (aName.empty()) return nullptr;
+  if (FNameIndex) {
+    auto it = FNameIndex->Names.find(aName);
+    if (it == FNameIndex->Names.end()) return nullptr;
+    if (it->second.Count == 1 && it->second.First) return it->second.First;
+  }
   for (TComponent* c : FComponents)
     if (SameText(c->FName, aName)) return c;
   return nullptr;
@@ -244,8 +246,15 @@ void TComponent::Remove(TComponent* aComponent) {
 }
 
 void TComponent::IndexName(TComponent* aComponent) {
+  if (!FNameIndex) {
+    // A few components are searched; the index pays from a few dozen on.
+    constexpr size_t kIndexed = 32;
+    if (FComponents.size() <= kIndexed) return;
+    FNameIndex = std::make_unique<TNameIndex>();
+    for (TComponent* c : FComponents)
+      if (c != aComponent) IndexName(c);
+  }
   if (aComponent->FName.empty()) return;
-  if (!FNameIndex) FNameIndex = std::make_unique<TNameIndex>();
   auto [it, added] = FNameIndex->Names.try_emplace(aComponent->FName, TNameIndex::TSlot{aComponent, 0});
   ++it->second.Count;
 }

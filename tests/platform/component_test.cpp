@@ -452,28 +452,34 @@ class TLenientOwner : public TComponent {
 };
 
 TEST(Component, FindComponentFollowsRenamesRemovalsAndSharedNames) {
-  TComponent* owner = NewObject<TLenientOwner>(nullptr);
-  TComponent* a = NewObject<TComponent>(owner);
-  TComponent* b = NewObject<TComponent>(owner);
-  a->SetName(u"First");
-  b->SetName(u"first");  // allowed here: the first in the list wins
-  EXPECT_EQ(owner->FindComponent(u"FIRST"), a);
-  a->SetName(u"Renamed");
-  EXPECT_EQ(owner->FindComponent(u"first"), b);
-  EXPECT_EQ(owner->FindComponent(u"renamed"), a);
-  b->SetComponentIndex(0);
-  a->SetName(u"FIRST");
-  EXPECT_EQ(owner->FindComponent(u"first"), b);
-  owner->RemoveComponent(b);
-  EXPECT_EQ(owner->FindComponent(u"first"), a);
-  b->SetName(u"Loose");
-  owner->InsertComponent(b);
-  EXPECT_EQ(owner->FindComponent(u"loose"), b);
-  a->Free();
-  EXPECT_EQ(owner->FindComponent(u"first"), nullptr);
-  b->SetName(u"");
-  EXPECT_EQ(owner->FindComponent(u"loose"), nullptr);
-  owner->Free();
+  // A few components are searched, many are indexed by name.
+  for (int fillers : {0, 40}) {
+    SCOPED_TRACE(fillers);
+    TComponent* owner = NewObject<TLenientOwner>(nullptr);
+    for (int i = 0; i < fillers; ++i) NewObject<TComponent>(owner)->SetName(u"Filler" + IntToStr(i));
+    TComponent* a = NewObject<TComponent>(owner);
+    TComponent* b = NewObject<TComponent>(owner);
+    a->SetName(u"First");
+    b->SetName(u"first");  // allowed here: the first in the list wins
+    EXPECT_EQ(owner->FindComponent(u"FIRST"), a);
+    a->SetName(u"Renamed");
+    EXPECT_EQ(owner->FindComponent(u"first"), b);
+    EXPECT_EQ(owner->FindComponent(u"renamed"), a);
+    b->SetComponentIndex(0);
+    a->SetName(u"FIRST");
+    EXPECT_EQ(owner->FindComponent(u"first"), b);
+    owner->RemoveComponent(b);
+    EXPECT_EQ(owner->FindComponent(u"first"), a);
+    b->SetName(u"Loose");
+    owner->InsertComponent(b);
+    EXPECT_EQ(owner->FindComponent(u"loose"), b);
+    a->Free();
+    EXPECT_EQ(owner->FindComponent(u"first"), nullptr);
+    b->SetName(u"");
+    EXPECT_EQ(owner->FindComponent(u"loose"), nullptr);
+    EXPECT_EQ(owner->FindComponent(u"FILLER7"), fillers ? owner->Components(7) : nullptr);
+    owner->Free();
+  }
 }
 
 TEST(ComponentList, DropsFreedComponentsAndOwnsTheRest) {
