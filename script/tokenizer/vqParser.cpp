@@ -203,7 +203,6 @@ struct TvqScanner {
   // A literal in apostrophes; a doubled apostrophe stands for one. With aSkipQuotes off the text
   // keeps the source form (enclosing and doubled apostrophes).
   void Quoted(TvqToken& aToken, bool aSkipQuotes) {
-    const Char* begin = P;
     Integer quotes = 0;  // the opening and the closing apostrophe
     Integer run = 0;     // apostrophes in a row inside the literal
     const Char* valueBegin = nullptr;
@@ -250,14 +249,11 @@ struct TvqScanner {
       UseBuilt = false;
     } else {
       UseBuilt = true;
-      if (quotes == 2 && aSkipQuotes) {
-      } else if (quotes == 2) {
-        Built = kQuote + Built + kQuote;
-      } else {
+      if (quotes != 2)
         Built.insert(Built.begin(), kQuote);
-      }
+      else if (!aSkipQuotes)
+        Built = kQuote + Built + kQuote;
     }
-    (void)begin;
     if (quotes == 2) {
       aToken.FTokenType = ttString;
       aToken.FDataType = daString;
