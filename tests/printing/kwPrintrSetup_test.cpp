@@ -205,7 +205,8 @@ TEST_F(PrinterSetupTest, BinsByNameAndTheDriversDefault) {
   EXPECT_EQ(s->GetBin(), 4);
   s->SetBinName(u"No such bin");
   EXPECT_EQ(s->GetBin(), -1);
-  EXPECT_EQ(Lines(s->GetBinNames().get()), (std::vector<String>{u"Default", u"Automatically Select", u"Manual Feed"}));
+  EXPECT_EQ(Lines(s->GetBinNames().get()),
+            (std::vector<String>{u"Default", u"Automatically Select", u"Manual Feed"}));
 }
 
 // The settings written into the driver's block.
@@ -218,7 +219,8 @@ TEST_F(PrinterSetupTest, SettingsToTheDeviceMode) {
     Cardinal FieldsSet, FieldsClear;
   };
   const Case cases[] = {
-      {"copies stay with the driver", [](TkwPrinterSetup& s) { s.SetCopies(3); }, TDevMode::oCopies, 1, DM_COPIES, 0},
+      {"copies stay with the driver", [](TkwPrinterSetup& s) { s.SetCopies(3); }, TDevMode::oCopies, 1,
+       DM_COPIES, 0},
       {"delegated uncollated copies", [](TkwPrinterSetup& s) { s.SetDelegateCopies(true), s.SetCopies(3); },
        TDevMode::oCopies, 3, DM_COPIES, 0},
       {"no duplex setting", [](TkwPrinterSetup&) {}, TDevMode::oDuplex, 1, 0, DM_DUPLEX},
@@ -228,8 +230,9 @@ TEST_F(PrinterSetupTest, SettingsToTheDeviceMode) {
       {"paper code", [](TkwPrinterSetup&) {}, TDevMode::oPaperSize, 9, DM_PAPERSIZE, DM_PAPERWIDTH},
       {"custom size", [](TkwPrinterSetup& s) { s.SetUnits(utMillimeters), s.SetPaperWidth(250); },
        TDevMode::oPaperWidth, 2500, DM_PAPERWIDTH | DM_PAPERLENGTH, 0},
-      {"a size beyond the field", [](TkwPrinterSetup& s) { s.SetUnits(utMillimeters), s.SetPaperWidth(4000); },
-       TDevMode::oPaperWidth, 32767, DM_PAPERWIDTH, 0},
+      {"a size beyond the field",
+       [](TkwPrinterSetup& s) { s.SetUnits(utMillimeters), s.SetPaperWidth(4000); }, TDevMode::oPaperWidth,
+       32767, DM_PAPERWIDTH, 0},
       {"bin", [](TkwPrinterSetup& s) { s.SetBinName(u"Manual Feed"); }, TDevMode::oDefaultSource, 4,
        DM_DEFAULTSOURCE, 0},
   };

@@ -23,7 +23,8 @@ class MemorySpoolerTest : public ::testing::Test {
   }
 
   // Adds printers and makes the list see them.
-  void Install(std::initializer_list<TMemoryPrinter> aPrinters, std::optional<String> aDefault = std::nullopt) {
+  void Install(std::initializer_list<TMemoryPrinter> aPrinters,
+               std::optional<String> aDefault = std::nullopt) {
     for (const auto& p : aPrinters) Spooler->AddPrinter(p);
     Spooler->SetDefaultPrinter(aDefault);
     kwPrinters()->Refresh();
