@@ -133,6 +133,19 @@ TEST_F(SetupStreamingTest, ThePaperCodeWaitsForThePaperName) {
   TOwned<TSetupHost> back = Host();
   stream_test::ReadRoot(stream_test::FromText(text), back.get());
   EXPECT_EQ(back->PrinterSetup()->GetPaperName(), u"A4");
+
+  // The code wins over the size; a transfer takes the pending code along, a plain copy leaves it.
+  const size_t code = text.find("PrinterSetup.PaperSize = 9");
+  ASSERT_NE(code, std::string::npos);
+  text.replace(code, 26, "PrinterSetup.PaperSize = 11");
+  stream_test::ReadRoot(stream_test::FromText(text), back.get());
+  TOwned<TkwPrinterSetup> transferred = MakeOwned<TkwPrinterSetup>();
+  transferred->Transfer(back->PrinterSetup());
+  TOwned<TkwPrinterSetup> assigned = MakeOwned<TkwPrinterSetup>();
+  assigned->Assign(back->PrinterSetup());
+  EXPECT_EQ(back->PrinterSetup()->GetPaperName(), u"A5");
+  EXPECT_EQ(transferred->GetPaperName(), u"A5");
+  EXPECT_EQ(assigned->GetPaperName(), u"A4");
 }
 
 TEST_F(SetupStreamingTest, BadDeviceModesAreReadErrors) {
