@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/corelib.h"
 #include "print_fixtures.h"
 
@@ -134,6 +137,22 @@ TEST_F(PrinterListTest, EntriesHeldSurviveARebuild) {
   // The entry and its capabilities are still whole (the sanitizer watches this).
   EXPECT_EQ(held->Name(), u"Office");
   EXPECT_EQ(held->Capabilities()->PaperNames()->Strings(0), u"Custom");
+}
+
+TEST_F(PrinterListTest, ARebuildOnAnotherThreadFreesNothingInUse) {
+  Install({MakeMemoryPrinter(u"Office"), MakeMemoryPrinter(u"Hall")});
+  std::atomic<bool> done{false};
+  std::thread rebuilder([&] {
+    for (int i = 0; i < 100; ++i) kwPrinters()->Refresh();
+    done = true;
+  });
+  Integer papers = 0;
+  do {
+    TkwPrinterInfoRef info = kwPrinters()->GetPrinterInfo(u"Hall");
+    papers = info->Capabilities()->PaperNames()->Count();
+  } while (!done);
+  rebuilder.join();
+  EXPECT_EQ(papers, 6);
 }
 
 TEST_F(PrinterListTest, DevNamesBlock) {
