@@ -108,9 +108,10 @@ struct TUnitState {
   std::atomic<void (*)()> ReleaseHook{nullptr};
 };
 
+// Never destroyed: the unit's shut-down and late callers still reach it after static destructors.
 TUnitState& Unit() {
-  static TUnitState state;
-  return state;
+  static TUnitState* state = new TUnitState;
+  return *state;
 }
 
 String CodeText(Word aCode) {

@@ -10,9 +10,10 @@
 namespace quillary {
 namespace {
 
+// Never destroyed itself, so the platform's shut-down can still release the backend it holds.
 std::unique_ptr<TPrintBackend>& Owned() {
-  static std::unique_ptr<TPrintBackend> backend;
-  return backend;
+  static auto* backend = new std::unique_ptr<TPrintBackend>;
+  return *backend;
 }
 std::atomic<TPrintBackend*> gBackend{nullptr};
 
