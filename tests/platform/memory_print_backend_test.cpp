@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 namespace quillary {
@@ -67,6 +69,15 @@ TEST(MemoryPrintBackend, InjectedFailuresAndTheCallLog) {
       (std::vector<String>{u"CreateDC Office", u"GetPapers Office", u"GetDefaultPrinter",
                            u"OpenPrinter Nowhere", u"OpenPrinter Office", u"GetDefaultDevMode Office",
                            u"AddForm Custom", u"AddForm Custom", u"GetForm Custom", u"ClosePrinter Office"}));
+}
+
+TEST(PrintBackend, TheEnvironmentChoosesTheBackendAtStartUp) {
+  ::setenv("QUILLARY_PRINT_BACKEND", "cups", 1);
+  InitializePrintBackend();
+  EXPECT_EQ(dynamic_cast<TMemoryPrintBackend*>(&PrintBackend()), nullptr);
+  ::unsetenv("QUILLARY_PRINT_BACKEND");
+  InitializePrintBackend();
+  EXPECT_NE(dynamic_cast<TMemoryPrintBackend*>(&PrintBackend()), nullptr);
 }
 
 }  // namespace

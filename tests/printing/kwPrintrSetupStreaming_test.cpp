@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "core/corelib.h"
@@ -218,6 +219,15 @@ TEST_F(SetupStreamingTest, DeviceSettingsFiles) {
   loaded->LoadDeviceSettingsFromStream(&nothing);
   EXPECT_EQ(loaded->GetDeviceSettings()->Bytes(), saved);
   EXPECT_THROW(loaded->LoadDeviceSettingsFromFile(UTF8ToString(folder / "missing.dev")), EFOpenError);
+
+  // The screen has no device mode: its file is empty, and loading that changes nothing.
+  TOwned<TkwPrinterSetup> screen = MakeOwned<TkwPrinterSetup>();
+  screen->SetPrinterName(u"Screen");
+  EXPECT_EQ(screen->GetPDeviceMode(), nullptr);
+  screen->SaveDeviceSettingsToFile(file);
+  EXPECT_EQ(std::filesystem::file_size(folder / "office.dev"), 0u);
+  loaded->LoadDeviceSettingsFromFile(file);
+  EXPECT_EQ(loaded->GetDeviceSettings()->Bytes(), saved);
 }
 
 }  // namespace
