@@ -11,6 +11,7 @@
 #include "core/kwTreeNode.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
+#include "printing/kwPrintrList.h"
 
 namespace quillary {
 
@@ -34,6 +35,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwComm", InitializeKwComm, FinalizeKwComm},
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
+    {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

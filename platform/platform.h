@@ -44,3 +44,7 @@
 #include "platform/classes/object_text.h"
 #include "platform/graphics/colors.h"
 #include "platform/classes/persistent.h"
+#include "platform/print/devmode.h"
+#include "platform/print/print_backend.h"
+#include "platform/print/memory_print_backend.h"
+#include "platform/print/cups_print_backend.h"

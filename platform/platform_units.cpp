@@ -2,6 +2,7 @@
 #include "platform/base/units.h"
 #include "platform/graphics/device_context.h"
 #include "platform/graphics/colors.h"
+#include "platform/print/print_backend.h"
 
 namespace quillary {
 namespace {
@@ -10,6 +11,7 @@ const TUnitEntry kPlatformUnits[] = {
     {"Base", nullptr, nullptr},
     {"GraphicsFonts", nullptr, FinalizeGraphicsFonts},
     {"Colors", InitializeColors, FinalizeColors},
+    {"PrintBackend", InitializePrintBackend, FinalizePrintBackend},
 };
 
 QUILLARY_LIBRARY_UNITS(platform, kPlatformUnits)
