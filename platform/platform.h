@@ -43,4 +43,7 @@
 #include "platform/classes/writer.h"
 #include "platform/classes/object_text.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/image_codecs.h"
 #include "platform/classes/persistent.h"

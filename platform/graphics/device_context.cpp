@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "platform/base/strings.h"
+#include "platform/graphics/font_engine.h"
 
 namespace quillary {
 namespace {
@@ -16,6 +19,12 @@ namespace {
 std::mutex& FontConfigLock() {
   static std::mutex lock;
   return lock;
+}
+
+using TMatchCache = std::map<std::tuple<String, bool, bool>, std::pair<std::string, Integer>>;
+TMatchCache& MatchCache() {
+  static TMatchCache* cache = new TMatchCache;  // guarded by FontConfigLock
+  return *cache;
 }
 
 Cardinal ReadBE32(const std::vector<Byte>& aData, std::size_t aAt) {
@@ -65,17 +74,19 @@ bool FindTable(const std::vector<Byte>& aData, Integer aFaceIndex, Cardinal aTag
 
 }  // namespace
 
-void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic) {
-  FFamily = aFamily;
-  FBold = aBold;
-  FItalic = aItalic;
-  FFileName.clear();
-  FFaceIndex = 0;
-  FLoaded = false;
-  FData.clear();
+void MatchFontFile(const String& aFamily, bool aBold, bool aItalic, std::string& aFileName,
+                   Integer& aFaceIndex) {
+  aFileName.clear();
+  aFaceIndex = 0;
   if (aFamily.empty()) return;
-
   std::lock_guard<std::mutex> guard(FontConfigLock());
+  auto key = std::make_tuple(aFamily, aBold, aItalic);
+  auto& cache = MatchCache();
+  if (auto it = cache.find(key); it != cache.end()) {
+    aFileName = it->second.first;
+    aFaceIndex = it->second.second;
+    return;
+  }
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return;
   std::string family = UTF8Encode(aFamily);
@@ -90,13 +101,33 @@ void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic)
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-      FFileName = reinterpret_cast<const char*>(file);
+      aFileName = reinterpret_cast<const char*>(file);
       if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
-        FFaceIndex = index & 0xFFFF;  // the upper half numbers named instances of a variable font
+        aFaceIndex = index & 0xFFFF;  // the upper half numbers named instances of a variable font
     }
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
+  if (cache.size() > 1024) cache.clear();
+  cache.emplace(key, std::make_pair(aFileName, aFaceIndex));
+}
+
+void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic) {
+  TDCFont font = FFont;
+  font.Family = aFamily;
+  font.Bold = aBold;
+  font.Italic = aItalic;
+  SelectFont(font);
+}
+
+void TDeviceContext::SelectFont(const TDCFont& aFont) {
+  const bool sameFace =
+      FFont.Family == aFont.Family && FFont.Bold == aFont.Bold && FFont.Italic == aFont.Italic;
+  FFont = aFont;
+  if (sameFace && !FFileName.empty()) return;
+  FLoaded = false;
+  FData.clear();
+  MatchFontFile(aFont.Family, aFont.Bold, aFont.Italic, FFileName, FFaceIndex);
 }
 
 const std::vector<Byte>& TDeviceContext::FontFileData() const {
@@ -136,12 +167,15 @@ Cardinal GetFontData(HDC aDC, Cardinal aTable, Cardinal aOffset, void* aBuffer, 
 
 Integer AddFontResource(const String& aFileName) {
   std::lock_guard<std::mutex> guard(FontConfigLock());
+  MatchCache().clear();
   std::string name = UTF8Encode(aFileName);
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(name.c_str())) ? 1 : 0;
 }
 
 void FinalizeGraphicsFonts() {
+  fontengine::Finalize();
   std::lock_guard<std::mutex> guard(FontConfigLock());
+  MatchCache().clear();
   FcFini();
 }
 
