@@ -32,3 +32,4 @@
 #include "core/kwUtilsStreams.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwUtilsPersistent.h"

@@ -1,14 +1,15 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
-#include "core/kwDisplayFormat.h"
-#include "core/kwEnum.h"
-#include "core/kwRTTIClasses.h"
-#include "core/kwLanguage.h"
-#include "core/kwUtilsLanguage.h"
-#include "core/kwUtilsFormat.h"
-#include "core/kwDsIntf.h"
 #include "core/kwComm.h"
+#include "core/kwDisplayFormat.h"
+#include "core/kwDsIntf.h"
+#include "core/kwEnum.h"
+#include "core/kwLanguage.h"
+#include "core/kwRTTIClasses.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwUtilsFormat.h"
+#include "core/kwUtilsLanguage.h"
+#include "core/kwUtilsPersistent.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 
@@ -34,6 +35,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwComm", InitializeKwComm, FinalizeKwComm},
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
+    {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
