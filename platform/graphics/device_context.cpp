@@ -172,6 +172,55 @@ Integer AddFontResource(const String& aFileName) {
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(name.c_str())) ? 1 : 0;
 }
 
+std::vector<TFontFamilyInfo> EnumFontFamilies(HDC) {
+  // Character sets by letters only they hold.
+  static const struct {
+    Byte CharSet;
+    FcChar32 Probe;
+  } kSets[] = {{0, 0x00C4}, {238, 0x0150}, {204, 0x0416}, {161, 0x03A9}, {162, 0x011E}, {186, 0x0116}};
+  std::map<String, std::pair<Byte, Integer>> families;  // name -> (type flags, charset bits)
+  {
+    std::lock_guard<std::mutex> guard(FontConfigLock());
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_SCALABLE, FC_CHARSET, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcPattern* font = set->fonts[i];
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+      String name = UTF8ToString(reinterpret_cast<const char*>(family));
+      if (name.empty()) continue;
+      FcBool scalable = FcFalse;
+      FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+      FcChar8* format = nullptr;
+      FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
+      const std::string f = format ? reinterpret_cast<const char*>(format) : "";
+      Byte type = scalable ? ((f == "TrueType" || f == "CFF") ? TRUETYPE_FONTTYPE : 0) : RASTER_FONTTYPE;
+      Integer sets = 0;
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars) {
+        for (size_t k = 0; k < std::size(kSets); ++k)
+          if (FcCharSetHasChar(chars, kSets[k].Probe)) sets |= 1 << k;
+        if (!FcCharSetHasChar(chars, 'A')) sets = 1 << std::size(kSets);  // a symbol font
+      }
+      auto& entry = families[name];
+      entry.first |= type;
+      entry.second |= sets ? sets : 1;
+    }
+    if (set) FcFontSetDestroy(set);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+  }
+  std::vector<TFontFamilyInfo> result;
+  for (const auto& [name, entry] : families) {
+    for (size_t k = 0; k <= std::size(kSets); ++k) {
+      if (!(entry.second >> k & 1)) continue;
+      result.push_back(TFontFamilyInfo{name, k < std::size(kSets) ? kSets[k].CharSet : Byte(2), entry.first});
+    }
+  }
+  return result;
+}
+
 void FinalizeGraphicsFonts() {
   fontengine::Finalize();
   std::lock_guard<std::mutex> guard(FontConfigLock());

@@ -238,6 +238,22 @@ Integer AddFontResource(const String& aFileName);
 void MatchFontFile(const String& aFamily, bool aBold, bool aItalic, std::string& aFileName,
                    Integer& aFaceIndex);
 
+// The type flags of an enumerated font.
+inline constexpr Byte RASTER_FONTTYPE = 1;
+inline constexpr Byte DEVICE_FONTTYPE = 2;
+inline constexpr Byte TRUETYPE_FONTTYPE = 4;
+
+struct TFontFamilyInfo {
+  String Name;
+  Byte CharSet = 0;
+  Byte FontType = 0;
+};
+
+// The desktop's font families, as enumerating them for every character set answers: a family
+// once per character set it covers (ANSI, Eastern European, Cyrillic, Greek, Turkish, Baltic;
+// SYMBOL for a font without Latin letters), sorted by name. aDC may be nil (the screen).
+std::vector<TFontFamilyInfo> EnumFontFamilies(HDC aDC);
+
 // Unit shut-down: releases fontconfig's configuration and caches.
 void FinalizeGraphicsFonts();
 

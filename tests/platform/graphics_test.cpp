@@ -276,6 +276,24 @@ TEST(GraphicsObjects, TextIsMeasuredAndDrawnWithASubstitutedFont) {
   EXPECT_EQ(s.c->PenPos(), (TPoint{1 + extent.cx, 0}));
 }
 
+TEST(GraphicsObjects, FontFamiliesAreListedPerCharacterSet) {
+  const std::vector<TFontFamilyInfo> families = EnumFontFamilies(nullptr);
+  bool dejaVu = false;
+  std::vector<Byte> dejaVuSets;
+  for (const TFontFamilyInfo& f : families) {
+    EXPECT_FALSE(f.Name.empty());
+    if (f.Name == u"DejaVu Sans") {
+      dejaVu = true;
+      dejaVuSets.push_back(f.CharSet);
+      EXPECT_EQ(f.FontType & TRUETYPE_FONTTYPE, TRUETYPE_FONTTYPE);
+    }
+  }
+  ASSERT_TRUE(dejaVu);
+  // A face with Latin, Cyrillic and Greek letters appears once for each.
+  for (Byte set : {ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET})
+    EXPECT_NE(std::find(dejaVuSets.begin(), dejaVuSets.end(), set), dejaVuSets.end()) << int(set);
+}
+
 TEST(Metafiles, PlaybackRepeatsTheDrawingScaled) {
   TOwned<TMetafile> mf = MakeOwned<TMetafile>();
   {
