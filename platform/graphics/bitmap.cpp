@@ -482,9 +482,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* aMetafile, HDC aReferenceDevice, con
     : FMetafile(aMetafile),
       FContext(std::make_unique<TMetafileContext>(aReferenceDevice)),
       FCreatedBy(aCreatedBy),
-      FDescription(aDescription) {
-  Font()->SetPixelsPerInch(FContext->PixelsPerInchY());
-}
+      FDescription(aDescription) {}
 
 TMetafileCanvas::~TMetafileCanvas() = default;
 

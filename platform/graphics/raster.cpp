@@ -10,9 +10,9 @@
 namespace quillary {
 namespace {
 
-// Large enough for a page at 1200 dpi, small enough that a crafted image size cannot take the
-// process's memory.
-constexpr int64_t kMaxSurfacePixels = int64_t(1) << 27;
+// Large enough for an A4 page at 1200 dpi (1 GB), small enough that a wrong size cannot take all
+// of the process's memory.
+constexpr int64_t kMaxSurfacePixels = int64_t(1) << 28;
 
 uint32_t ToARGB(Cardinal aRGB) {
   return 0xFF000000u | (aRGB & 0xFF) << 16 | (aRGB & 0xFF00) | (aRGB >> 16 & 0xFF);
