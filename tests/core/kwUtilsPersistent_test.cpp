@@ -228,6 +228,12 @@ TEST_F(PersistentObjects, WeightsAndPaddingInUnits) {
   b->SetPadding(10);
   EXPECT_EQ(b->MMPadding(), 423);
   EXPECT_FLOAT_EQ(b->Padding(), 10.0f);
+  // Rotated text on that printer moves by its own pixels: 3 points are 25 x 12.5 -> 12 (halves to even).
+  b->SetAll(true);
+  b->SetWeight(3);
+  EXPECT_EQ(TkwBorder::AdjustRotatedText(b, 0, 0, 0, printer.get()), (TPoint{25, 12}));
+  EXPECT_EQ(TkwBorder::AdjustRotatedText(b, 0, 0, 0, owner.get()),
+            (TPoint{8, 8}));  // not a printer: 192 dpi screen
   kwSetPrinterPixelsPerInchHook(saved);
   fakePrinter = nullptr;
 }
