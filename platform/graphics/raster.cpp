@@ -389,6 +389,11 @@ void TDeviceContext::Rectangle(const TRect& aRect) {
   for (Integer y = std::max(r.Top + w, 0); y < std::min(r.Bottom - w, FHeight); ++y)
     FillSpan(y, std::max(r.Left + w, 0), std::min(r.Right - w, FWidth));
   if (r.Width() == 0 || r.Height() == 0) return;
+  if (w == 1 && (r.Width() == 1 || r.Height() == 1)) {
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x) Plot(x, y, FPen.Color, FPen.Mode);
+    return;
+  }
   if (w == 1) {
     // The closed outline as lines, each pixel once, so that the pen modes combine once.
     const TPoint saved = FPenPos;
@@ -397,7 +402,6 @@ void TDeviceContext::Rectangle(const TRect& aRect) {
     LineTo(r.Right - 1, r.Bottom - 1);
     LineTo(r.Left, r.Bottom - 1);
     LineTo(r.Left, r.Top);
-    if (r.Width() == 1 || r.Height() == 1) Plot(r.Right - 1, r.Bottom - 1, FPen.Color, FPen.Mode);
     FPenPos = saved;
     return;
   }

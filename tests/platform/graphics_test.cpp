@@ -93,6 +93,21 @@ TEST(RasterContext, RectangleFillAndFrameBounds) {
             ".......###..\n"
             "............\n");
 
+  // An outline in xor mode meets every pixel once, a one-pixel-wide figure too.
+  Surface x;
+  x.c->Pen()->SetMode(pmXor);
+  x.c->Pen()->SetColor(clWhite);
+  x.c->Brush()->SetStyle(bsClear);
+  x.c->Rectangle(1, 1, 5, 4);
+  x.c->Rectangle(7, 1, 8, 5);
+  EXPECT_EQ(x.Map(kBlack, 9, 6),
+            ".........\n"
+            ".####..#.\n"
+            ".#..#..#.\n"
+            ".####..#.\n"
+            ".......#.\n"
+            ".........\n");
+
   // Without an outline the figure is one pixel smaller to the right and below.
   Surface n;
   n.c->Pen()->SetStyle(psClear);
