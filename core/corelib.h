@@ -35,3 +35,4 @@
 #include "core/kwUtilsStreams.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwUtilsPersistent.h"

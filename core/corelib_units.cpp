@@ -1,14 +1,15 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
-#include "core/kwDisplayFormat.h"
-#include "core/kwEnum.h"
-#include "core/kwRTTIClasses.h"
-#include "core/kwLanguage.h"
-#include "core/kwUtilsLanguage.h"
-#include "core/kwUtilsFormat.h"
-#include "core/kwDsIntf.h"
 #include "core/kwComm.h"
+#include "core/kwDisplayFormat.h"
+#include "core/kwDsIntf.h"
+#include "core/kwEnum.h"
+#include "core/kwLanguage.h"
+#include "core/kwRTTIClasses.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwUtilsFormat.h"
+#include "core/kwUtilsLanguage.h"
+#include "core/kwUtilsPersistent.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
@@ -36,6 +37,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
+    {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
