@@ -13,6 +13,7 @@
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
+#include "printing/kwPrintr.h"
 
 namespace quillary {
 
@@ -37,6 +38,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
+    {"kwPrintrJob", InitializeKwPrintr, FinalizeKwPrintr},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
 };
 
