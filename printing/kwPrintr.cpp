@@ -1,6 +1,7 @@
 #include "printing/kwPrintr.h"
 
 #include <atomic>
+#include <cfenv>
 
 #include "core/kwUnits.h"
 #include "core/kwUtilsLanguage.h"
@@ -16,6 +17,19 @@ Integer ScreenPrinterPPI() {
   return kwPrinters()->ScreenPrinterInfo()->PixelsPerInch();
 }
 
+// Drivers may trap on floating-point exceptions: all are masked while they finish a job, and the
+// platform's default environment is put back afterwards, also when the job fails.
+class TMaskedFloatingPoint {
+ public:
+  TMaskedFloatingPoint() {
+    std::fenv_t held;
+    std::feholdexcept(&held);
+  }
+  ~TMaskedFloatingPoint() { std::fesetenv(FE_DFL_ENV); }
+  TMaskedFloatingPoint(const TMaskedFloatingPoint&) = delete;
+  TMaskedFloatingPoint& operator=(const TMaskedFloatingPoint&) = delete;
+};
+
 }  // namespace
 
 // ---- TkwCustomPrinter
@@ -27,10 +41,9 @@ TkwCustomPrinter::~TkwCustomPrinter() = default;
 void TkwCustomPrinter::BeforeDestruction() {
   {
     TCriticalSectionLock guard(FLock);
+    // A job still running is dropped.
+    Abort();
     FreePrinterResources();
-    // A job still running is dropped with its context.
-    if (FCanvas) FCanvas->SetHandle(nullptr);
-    FDC.reset();
     FCanvas.reset();
   }
   TObject::BeforeDestruction();
@@ -223,6 +236,7 @@ std::unique_ptr<TPrintDeviceContext> TkwCustomPrinter::DetachJob() {
 }
 
 void TkwCustomPrinter::EndDoc() {
+  TMaskedFloatingPoint masked;
   std::unique_ptr<TPrintDeviceContext> dc;
   {
     TCriticalSectionLock guard(FLock);
@@ -377,7 +391,8 @@ bool TkwCustomPrinter::GetCanGrayScale() {
 
 bool TkwCustomPrinter::HasColor() {
   TCriticalSectionLock guard(FLock);
-  const TPrintDeviceMetrics m = static_cast<TPrintDeviceContext*>(GetDC())->Metrics();
+  GetDC();
+  const TPrintDeviceMetrics m = FDC->Metrics();
   const TDevMode* mode = GetPDeviceMode();
   return m.NumColors >= 3 && mode && mode->GetShort(TDevMode::oColor) == DMCOLOR_COLOR;
 }

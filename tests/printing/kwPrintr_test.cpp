@@ -251,6 +251,13 @@ TEST_F(PrinterTest, AnAbortedJobLeavesNothing) {
   std::ifstream in(Folder / "out.pdf");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+  // A printer freed within a job drops it too.
+  Printer->PrinterSetup()->SetFileName(UTF8ToString(Folder / "other.pdf"));
+  Printer->BeginDoc();
+  PrintPage();
+  Printer.reset();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+  EXPECT_TRUE(Spooler->Jobs().empty());
 }
 
 TEST_F(PrinterTest, ATwoPageJobToAPdfFile) {
