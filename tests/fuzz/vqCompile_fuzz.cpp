@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
   for (bool optimized : {false, true}) {
     program->Compile(optimized, false);
     if (program->Compiled() == program->GetSyntaxError() || program->NestingLevel() != 0) {
-      std::fprintf(stderr, "compile left %d errors, compiled %d\n", program->GetSyntaxErrorCount(), program->Compiled());
+      std::fprintf(stderr, "compile left %d errors, compiled %d\n", program->GetSyntaxErrorCount(),
+                   program->Compiled());
       std::abort();
     }
   }

@@ -19,7 +19,8 @@ std::string Problem(TvqProgram& aProgram) {
     if (code < -1 || code > 13) return "error code " + std::to_string(code);
   }
   if (aProgram.NestingLevel() != 0) return "nesting level left at " + std::to_string(aProgram.NestingLevel());
-  if (!aProgram.Compiled() && (aProgram.GetStatementCount() || aProgram.GetParameterCount() || aProgram.ResultValue()))
+  if (!aProgram.Compiled() &&
+      (aProgram.GetStatementCount() || aProgram.GetParameterCount() || aProgram.ResultValue()))
     return "a failed compile kept part of its tree";
   return "";
 }
