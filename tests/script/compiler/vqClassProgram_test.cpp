@@ -377,3 +377,17 @@ TEST(VqProgram, StoredForm) {
   EXPECT_TRUE(copy->Program()->Hidden());
   EXPECT_EQ(copy->Program()->CaretPos(), (TvqCaretPos{3, 7}));
 }
+
+TEST(VqProgram, ChildTypeFilesANodeInAnotherList) {
+  TOwned<TvqProgram> program = CompiledProgram("procedure P;\nvar a, b: Integer;\nbegin end;");
+  ASSERT_EQ(program->GetLocalVarCount(), 2);
+  TvqVariableValue* b = program->GetLocalVarForIndex(1);
+  b->SetChildType(vqctParameter);
+  EXPECT_EQ(program->GetLocalVarCount(), 1);
+  ASSERT_EQ(program->GetParameterCount(), 1);
+  EXPECT_EQ(program->GetParameterForIndex(0), b);
+  b->SetChildType(vqctStatement);
+  EXPECT_EQ(program->GetParameterCount(), 0);
+  EXPECT_EQ(program->GetStatementCount(), 1);
+  EXPECT_THROW(program->GetStatementForIndex(1), EListError);
+}
