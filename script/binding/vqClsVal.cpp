@@ -824,7 +824,11 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
       if (k < formals)
         if (TvqVariableValue* formal = GetParameterForIndex(k))
           argument->SetReturnDataType(formal->DataType());
-      argument->SetEndToken(k >= formals - 1 ? EndToken() : TvqTokens{ttComma});
+      // An argument before the last also ends at the closing bracket, so that fewer arguments
+      // than parameters compile (the first absent one is an error when the call runs).
+      const TvqTokens closing =
+          StartToken() == TvqTokens{ttLParen} ? TvqTokens{ttRParen} : TvqTokens{ttRBracket};
+      argument->SetEndToken(k >= formals - 1 ? EndToken() : TvqTokens{ttComma} + closing);
       AddRunParameter(argument);
       argument->Build(aProgram, token);
       ++k;
@@ -983,7 +987,9 @@ TvqValue* TvqTalvoProgramCallValue::GetValue() {
     TvqValue* value = LookThrough(EvaluateArgument(i));
     if (!value) RaiseMissingParameter();
     arguments.push_back(value);
-    program->SetParameterValue(i, value);
+    // The parameter's value takes the copy: value parameters are read-only holders.
+    if (TvqVariableValue* parameter = program->GetParameterForIndex(i); parameter && parameter->GetValue())
+      parameter->GetValue()->SetValue(value);
   }
   program->SetParametersInitialized(true);
   try {
