@@ -186,7 +186,9 @@ class TvqBinding : public ::testing::Test {
   std::string Errors(TvqProgram* aProgram) {
     std::string text;
     for (Integer i = 0; i < aProgram->GetSyntaxErrorCount(); ++i)
-      text += UTF8Encode(aProgram->GetSyntaxErrorForIndex(i)->Msg()) + "\n";
+      text += std::to_string(aProgram->GetSyntaxErrorForIndex(i)->LineNo()) + ":" +
+              std::to_string(aProgram->GetSyntaxErrorForIndex(i)->CharPos()) + " " +
+              UTF8Encode(aProgram->GetSyntaxErrorForIndex(i)->Msg()) + "\n";
     return text;
   }
   // The function's result as text after one run.
@@ -325,6 +327,8 @@ const TScriptCase kScriptCases[] = {
      "function F: Integer;\nbegin\n  Gadget1.Weight := 2;\n  Result := Gadget1.Sum(Gadget1.Count, "
      "4);\nend;\n",
      "7"},
+    {"parenthesised first argument",
+     "function F: Integer;\nbegin\n  Result := Gadget1.Sum((1 + 2) * 2, 4);\nend;\n", "10"},
     {"var parameter of a host method",
      "function F: Integer;\nvar a: Integer;\nbegin\n  a := 1;\n  Gadget1.Swap(a, 5);\n  Result := a * 10 + "
      "Gadget1.Count;\nend;\n",
@@ -373,6 +377,17 @@ TEST_F(TvqBinding, CompileErrorsOfMemberAccess) {
   EXPECT_FALSE(program->Compiled());
 }
 
+TEST_F(TvqBinding, MissingParameterValue) {
+  TOwned<TvqProgram> program = Compiled("function F: Integer;\nbegin\n  Result := Gadget1.Sum(1);\nend;\n");
+  ASSERT_TRUE(program->Compiled()) << Errors(program.get());
+  try {
+    program->Execute();
+    FAIL() << "no error";
+  } catch (const ECodeError& e) {
+    EXPECT_EQ(e.Message(), u"Sum: missing parameter value");
+  }
+}
+
 TEST_F(TvqBinding, FreedObjectIsARunTimeError) {
   TOwned<TvqProgram> program = Compiled(
       "procedure P;\nvar g: TvqGadget;\nbegin\n  g := TvqGadget.Create(Label1);\n  g.Free;\n  g.Count := "
@@ -406,6 +421,14 @@ TEST_F(TvqBinding, CallsOfAnotherProgram) {
   EXPECT_EQ(Run("function F: Integer;\nvar x, y: Integer;\nbegin\n  x := 3;\n  y := 1;\n  Twice(x, y);\n  "
                 "Result := x * 10 + y;\nend;\n"),
             "71");
+  TOwned<TvqProgram> program = Compiled("procedure P;\nvar x: Integer;\nbegin\n  Twice(x);\nend;\n");
+  ASSERT_TRUE(program->Compiled()) << Errors(program.get());
+  try {
+    program->Execute();
+    FAIL() << "no error";
+  } catch (const ECodeError& e) {
+    EXPECT_EQ(e.Message(), u"Twice: missing parameter value");
+  }
   FCallee = nullptr;
 }
 
