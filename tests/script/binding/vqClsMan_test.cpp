@@ -14,12 +14,31 @@
 namespace quillary {
 namespace {
 
+// A persistent sub-object, published read-only by its owner as fonts are.
+class TvqGadgetFont : public TPersistent {
+  QUILLARY_CLASS(TvqGadgetFont, TPersistent)
+ public:
+  bool Bold() const { return FBold; }
+  void SetBold(bool aValue) { FBold = aValue; }
+  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, Bold); }
+
+ protected:
+  ~TvqGadgetFont() override = default;
+
+ private:
+  bool FBold = false;
+};
+
 // A host class with published members of several types and a type class of its own that adds
 // members the published information does not have.
 class TvqGadget : public TComponent {
   QUILLARY_CLASS(TvqGadget, TComponent)
  public:
-  explicit TvqGadget(TComponent* aOwner = nullptr) : TComponent(aOwner) {}
+  explicit TvqGadget(TComponent* aOwner = nullptr) : TComponent(aOwner), FFont(NewObject<TvqGadgetFont>()) {}
+  void BeforeDestruction() override {
+    FFont->Free();
+    TComponent::BeforeDestruction();
+  }
 
   Integer Count() const { return FCount; }
   void SetCount(Integer aValue) { FCount = aValue; }
@@ -35,6 +54,9 @@ class TvqGadget : public TComponent {
   void SetEnabled(bool aValue) { FEnabled = aValue; }
   TvqGadget* Partner() const { return FPartner; }
   void SetPartner(TvqGadget* aValue) { FPartner = aValue; }
+  TvqGadgetFont* Font() const { return FFont; }
+  TkwTextAlignment Align() const { return FAlign; }
+  void SetAlign(TkwTextAlignment aValue) { FAlign = aValue; }
 
   QUILLARY_PUBLISHED(b) {
     QUILLARY_PROPERTY(b, Count);
@@ -44,6 +66,8 @@ class TvqGadget : public TComponent {
     QUILLARY_PROPERTY(b, Mark);
     QUILLARY_PROPERTY(b, Enabled);
     QUILLARY_PROPERTY(b, Partner);
+    QUILLARY_PROPERTY_READONLY(b, Font);
+    QUILLARY_PROPERTY(b, Align);
   }
 
   Single FWeight = 0;
@@ -61,6 +85,8 @@ class TvqGadget : public TComponent {
   Char FMark = u' ';
   bool FEnabled = false;
   TvqGadget* FPartner = nullptr;
+  TvqGadgetFont* FFont;
+  TkwTextAlignment FAlign = taLeftJustified;
 };
 
 // Weight (Single), Ignored (a write the type class drops), Title again as a read-only Integer
@@ -302,6 +328,64 @@ TEST_F(TvqBinding, ReadsConvertToTheValuesType) {
   EXPECT_EQ(static_cast<TvqIntegerValue*>(asInteger.get())->Value(), 4);
 }
 
+// The buffer starts zeroed, so a host that writes a one-byte ordinal leaves no stale upper bytes.
+TEST_F(TvqBinding, EnumerationReadsHaveTheirUpperBytesZero) {
+  FGadget->SetAlign(taRightJustified);
+  TOwned<TvqValue> value(TvqEnumValue::CreateValue(u"TkwTextAlignment", 0x7FFFFF00));
+  EXPECT_TRUE(TvqClassManager::GetPropValue(FGadget, u"Align", value.get()));
+  EXPECT_EQ(static_cast<TvqEnumValue*>(value.get())->Ord(), 1);
+}
+
+// A kept member record is dropped when the registry changes.
+TEST_F(TvqBinding, MemberCacheFollowsTheRegistry) {
+  FGadget->FWeight = 1.5f;
+  TvqMemberCache cache;
+  TOwned<TvqValue> value(TvqSingleValue::CreateValue(Single(0)));
+  EXPECT_TRUE(TvqClassManager::GetPropValue(FGadget, u"Weight", value.get(), &cache));
+  EXPECT_FLOAT_EQ(static_cast<TvqSingleValue*>(value.get())->Value(), 1.5f);
+  vqUnRegisterRTTI(TvqGadgetRTTI::Class());
+  EXPECT_FALSE(TvqClassManager::GetPropValue(FGadget, u"Weight", value.get(), &cache));
+  vqRegisterRTTI(TvqGadgetRTTI::Class());
+  EXPECT_TRUE(TvqClassManager::GetPropValue(FGadget, u"Weight", value.get(), &cache));
+}
+
+// Only a number that designates a live object becomes a reference.
+TEST_F(TvqBinding, NumbersAsObjectReferences) {
+  auto write = [&](Int64 aNumber) {
+    TOwned<TvqValue> value(TvqVariantValue::CreateValue(Variant(static_cast<long long>(aNumber))));
+    TvqClassManager::SetPropValue(FGadget, u"Partner", value.get());
+  };
+  TvqGadget* other = NewObject<TvqGadget>();
+  write(reinterpret_cast<std::intptr_t>(other));
+  EXPECT_EQ(FGadget->Partner(), other);
+  write(reinterpret_cast<std::intptr_t>(other) + 8);
+  EXPECT_EQ(FGadget->Partner(), nullptr);
+  other->Free();
+}
+
+// A call asked for its value while it runs answers nil instead of running again.
+TEST_F(TvqBinding, ReenteredCallAnswersNil) {
+  class TvqSelfCall : public TvqFunctionCallValue {
+   public:
+    TvqSelfCall() : TvqFunctionCallValue(TvqIntegerValue::CreateValue(5)) {}
+    TvqValue* Execute() override {
+      Inner = GetValue();
+      ++Runs;
+      return nullptr;
+    }
+    TvqValue* Inner = reinterpret_cast<TvqValue*>(1);
+    int Runs = 0;
+  };
+  auto* call = new TvqSelfCall();
+  call->AfterConstruction();
+  TvqValue* value = call->GetValue();
+  EXPECT_EQ(call->Inner, nullptr);
+  EXPECT_EQ(call->Runs, 1);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->AsString(), u"5");
+  call->Free();
+}
+
 struct TScriptCase {
   const char* Name;
   const char* Source;
@@ -341,6 +425,20 @@ const TScriptCase kScriptCases[] = {
      "function F: Integer;\nbegin\n  Gadget1.Partner := Gadget1;\n  Gadget1.Partner.Count := 8;\n  Result := "
      "Gadget1.Count;\nend;\n",
      "8"},
+    {"published member beats the type class's record",
+     "function F: String;\nbegin\n  Gadget1.Title := 'new';\n  Result := Gadget1.Title;\nend;\n", "new"},
+    {"member of a read-only sub-object",
+     "function F: Boolean;\nbegin\n  Gadget1.Font.Bold := True;\n  Result := Gadget1.Font.Bold;\nend;\n",
+     "True"},
+    {"enumeration member",
+     "function F: Boolean;\nbegin\n  Gadget1.Align := taCentered;\n  Result := Gadget1.Align = "
+     "taCentered;\nend;\n",
+     "True"},
+    {"number zero is nil", "function F: Boolean;\nbegin\n  Result := Gadget1.Partner = 0;\nend;\n", "True"},
+    {"as through a variable leaves nil in it",
+     "function F: Boolean;\nvar o: TObject;\nbegin\n  o := Label1;\n  Gadget1.Partner := o as TvqGadget;\n  "
+     "Result := o is TObject;\nend;\n",
+     "False"},
     {"identity", "function F: Boolean;\nbegin\n  Result := Gadget1 = Gadget1;\nend;\n", "True"},
     {"identity of different objects", "function F: Boolean;\nbegin\n  Result := Gadget1 = Label1;\nend;\n",
      "False"},
