@@ -142,12 +142,13 @@ void TvqThrowAwayBin::Remove(TvqRelative* aThrowAway) {
 
 void TvqThrowAwayBin::Clear() {
   // Each item leaves its slot before it is freed; freeing one may free or add others, so the
-  // walk re-reads the slots as it goes.
+  // walk re-reads the slots as it goes. An item that a tree has adopted since (a statement's
+  // result value) belongs to the tree and only leaves the bin.
   for (std::size_t i = 0; i < FSlots.size(); ++i) {
     TvqRelative* item = FSlots[i];
     if (!item) continue;
     Vacate(item);
-    item->Free();
+    if (!item->Parent()) item->Free();
   }
   FSlots.clear();
   FCount = 0;
@@ -161,7 +162,7 @@ void TvqThrowAwayBin::ReleaseTo(TMark aMark) {
       continue;
     }
     Vacate(last);
-    last->Free();
+    if (!last->Parent()) last->Free();
   }
 }
 

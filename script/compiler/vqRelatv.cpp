@@ -73,6 +73,7 @@ Integer TvqRelative::RemoveChild(TvqRelative* aChild) {
 void TvqRelative::FreeChildren() {
   // A child whose destruction raises is gone all the same; the others are still freed and the
   // first failure goes on afterwards.
+  if (!FChildren || FChildren->empty()) return;
   FFreeingChildren = true;
   std::exception_ptr failure;
   while (FChildren && !FChildren->empty()) {
