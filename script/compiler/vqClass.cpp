@@ -136,6 +136,14 @@ void TvqThrowAwayBin::TrimEnd() {
   while (!FSlots.empty() && !FSlots.back()) FSlots.pop_back();
 }
 
+void TvqThrowAwayBin::Release(TvqRelative* aItem) {
+  Vacate(aItem);
+  if (!aItem->Parent())
+    aItem->Free();
+  else
+    aItem->FThrowAwayBin = nullptr;  // adopted: its program's bin is looked up anew
+}
+
 void TvqThrowAwayBin::Remove(TvqRelative* aThrowAway) {
   if (Contains(aThrowAway)) Vacate(aThrowAway);
 }
@@ -147,8 +155,7 @@ void TvqThrowAwayBin::Clear() {
   for (std::size_t i = 0; i < FSlots.size(); ++i) {
     TvqRelative* item = FSlots[i];
     if (!item) continue;
-    Vacate(item);
-    if (!item->Parent()) item->Free();
+    Release(item);
   }
   FSlots.clear();
   FCount = 0;
@@ -161,8 +168,7 @@ void TvqThrowAwayBin::ReleaseTo(TMark aMark) {
       FSlots.pop_back();
       continue;
     }
-    Vacate(last);
-    if (!last->Parent()) last->Free();
+    Release(last);
   }
 }
 

@@ -156,6 +156,8 @@ class TvqThrowAwayBin : public TObject {
 
  private:
   void Vacate(TvqRelative* aThrowAway);
+  // Takes an item out and frees it, unless a tree has adopted it.
+  void Release(TvqRelative* aItem);
   void TrimEnd();
 
   std::vector<TvqRelative*> FSlots;  // freed slots hold nil until the end is trimmed

@@ -39,6 +39,8 @@ TvqRelative* TvqRelative::GetChildForIndex(Integer aIndex) const {
 
 void TvqRelative::SetParent(TvqRelative* aParent) {
   if (FParent) FParent->RemoveChild(this);
+  // A remembered bin belongs to the old place in the tree; the new place has its own.
+  if (FBinSlot < 0) FThrowAwayBin = nullptr;
   FParent = aParent;
   if (aParent) aParent->AddChild(this);
 }

@@ -287,6 +287,7 @@ TEST_F(BinTest, ATemporaryAdoptedByTheTreeOnlyLeavesTheBin) {
   statement->SetResultValue(temp);
   bin->Clear();
   EXPECT_EQ(statement->ResultValue(), temp);
+  EXPECT_EQ(temp->GetThrowAwayBin(), nullptr);  // now found through its program, and it has none
   temp->SetThrowAwayBin(bin.get());
   bin->ReleaseTo(0);
   EXPECT_EQ(statement->ResultValue(), temp);
