@@ -260,9 +260,16 @@ TEST_F(TvqBinding, MemberRecordsPublishedFirstAndCallValueShapes) {
   EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Free"), u"procedure Free");
   EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Sum"),
             u"function Sum(A, B:Integer):Integer;");
+  EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Create"),
+            u"constructor Create(Owner:TComponent);");
+  EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Items"),
+            u"Items[Index:Integer]:String;");
   EXPECT_EQ(TvqClassManager::GetEditorTextForMethod(&TvqGadget::StaticClass(), u"Items"), u"Items[Index]");
   EXPECT_EQ(TvqClassManager::GetEditorTextForMethod(&TvqGadget::StaticClass(), u"Create"), u"Create(Owner)");
   EXPECT_TRUE(TvqClassManager::IsValidEvent(&TkwTestLabel::StaticClass(), u"ongettext"));
+  ASSERT_TRUE(TvqClassManager::GetPropRec(&TkwTestLabel::StaticClass(), u"OnGetText", rec));
+  EXPECT_EQ(rec.EventID, kwGetTextEventID);
+  if (rec.Params) rec.Params->Free();
   EXPECT_FALSE(TvqClassManager::IsValidEvent(&TkwTestLabel::StaticClass(), u"Caption"));
 }
 
@@ -384,6 +391,65 @@ TEST_F(TvqBinding, ReenteredCallAnswersNil) {
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->AsString(), u"5");
   call->Free();
+}
+
+// Event parameters travel by the value's type; a record of another storage form is left alone,
+// and enumerations keep their width and sign.
+TEST_F(TvqBinding, ParameterCopying) {
+  TOwned<TvqParamList> params(NewObject<TvqParamList>());
+  params->AddParam(u"Text", daString, nullptr, String(), false, true);
+  params->AddParam(u"Count", daInteger, nullptr, String(), false, true);
+  params->AddParam(u"Align", daEnum, nullptr, u"TkwTextAlignment", false, true);
+  params->AddParam(u"When", daDate, nullptr, String(), false, true);
+  String text = u"in";
+  Integer count = 5;
+  Byte align = 2;
+  Double when = 45000.5;
+  params->CreateValuePointer(0, text);
+  params->CreateValuePointer(1, count);
+  params->CreateValuePointer(2, align);
+  params->CreateValuePointer(3, when);
+
+  TOwned<TvqValue> textValue(TvqStringValue::CreateValue(String()));
+  TOwned<TvqValue> countValue(TvqIntegerValue::CreateValue(0));
+  TOwned<TvqValue> alignValue(TvqEnumValue::CreateValue(u"TkwTextAlignment", 0x10000));
+  TOwned<TvqValue> whenValue(TvqDateTimeValue::CreateValue(0));
+  vqAssignParamToValue(params->GetParam(0), textValue.get());
+  vqAssignParamToValue(params->GetParam(1), countValue.get());
+  vqAssignParamToValue(params->GetParam(2), alignValue.get());
+  vqAssignParamToValue(params->GetParam(3), whenValue.get());
+  EXPECT_EQ(textValue->AsString(), u"in");
+  EXPECT_EQ(static_cast<TvqIntegerValue*>(countValue.get())->Value(), 5);
+  EXPECT_EQ(static_cast<TvqEnumValue*>(alignValue.get())->Ord(), 2);
+  EXPECT_DOUBLE_EQ(static_cast<TvqDateTimeValue*>(whenValue.get())->Value(), 45000.5);
+
+  static_cast<TvqStringValue*>(textValue.get())->SetStringValue(u"out");
+  static_cast<TvqEnumValue*>(alignValue.get())->SetOrdValue(3);
+  vqAssignValueToParam(textValue.get(), params->GetParam(0));
+  vqAssignValueToParam(alignValue.get(), params->GetParam(2));
+  vqAssignValueToParam(textValue.get(), params->GetParam(1));  // a text into an Integer: nothing
+  EXPECT_EQ(text, u"out");
+  EXPECT_EQ(align, 3);
+  EXPECT_EQ(count, 5);
+}
+
+// nil on the left and the result of a cast compare as objects.
+TEST_F(TvqBinding, ObjectValuesCompareAsObjects) {
+  TOwned<TvqThrowAwayBin> bin(NewObject<TvqThrowAwayBin>());
+  TOwned<TvqObjectValue> nilValue(TvqObjectValue::CreateValue(nullptr));
+  nilValue->SetObjectName(u"nil");
+  nilValue->SetThrowAwayBin(bin.get());
+  TOwned<TvqClassValue> empty(TvqClassValue::CreateValue(&TvqGadget::StaticClass()));
+  TOwned<TvqClassValue> held(TvqClassValue::CreateValue(&TvqGadget::StaticClass()));
+  held->SetObjectInstance(FGadget);
+  TvqValue* same = nilValue->CompareValue(empty.get(), ttEqual);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->AsString(), u"True");
+  TvqValue* different = nilValue->CompareValue(held.get(), ttEqual);
+  ASSERT_NE(different, nullptr);
+  EXPECT_EQ(different->AsString(), u"False");
+  TOwned<TvqValue> text(TvqStringValue::CreateValue(String(u"x")));
+  EXPECT_EQ(nilValue->CompareValue(text.get(), ttEqual), nullptr);  // a text carries no object
 }
 
 struct TScriptCase {
@@ -527,7 +593,13 @@ TEST_F(TvqBinding, CallsOfAnotherProgram) {
   } catch (const ECodeError& e) {
     EXPECT_EQ(e.Message(), u"Twice: missing parameter value");
   }
+
+  // A caller follows the program it calls: once that is gone the call yields nothing.
+  TOwned<TvqProgram> caller = Compiled("procedure P;\nvar x: Integer;\nbegin\n  Twice(x, 1);\nend;\n");
+  ASSERT_TRUE(caller->Compiled()) << Errors(caller.get());
   FCallee = nullptr;
+  callee.reset();
+  EXPECT_NO_THROW(caller->Execute());
 }
 
 }  // namespace
