@@ -533,12 +533,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TvqBindingScripts, ::testing::ValuesIn(kScriptCa
                          });
 
 TEST_F(TvqBinding, CompileErrorsOfMemberAccess) {
-  TOwned<TvqProgram> program = Compiled("procedure P;\nbegin\n  Label1.Caption.Length := 1;\nend;\n");
-  EXPECT_FALSE(program->Compiled());
-  program = Compiled("procedure P;\nbegin\n  Label1.NoSuchMember := 1;\nend;\n");
-  EXPECT_FALSE(program->Compiled());
-  program = Compiled("procedure P;\nbegin\n  Gadget1.Sum(1, 2, 3);\nend;\n");
-  EXPECT_FALSE(program->Compiled());
+  const struct {
+    const char* Statement;
+    const char* Error;
+  } cases[] = {
+      {"Label1.Caption.Length := 1;", "3:16 Expected: ';', ':=' or 'end', but found '.' instead.\n"},
+      {"Label1.NoSuchMember := 1;", "3:9 Expected: "},
+      {"Gadget1.Sum(1, 2, 3);", "3:18 Expected: "},
+      {"Gadget1.Count := TvqGadget(Nope).Count;", "3:29 Undeclared identifier: 'Nope'.\n"},
+  };
+  for (const auto& c : cases) {
+    TOwned<TvqProgram> program = Compiled(std::string("procedure P;\nbegin\n  ") + c.Statement + "\nend;\n");
+    EXPECT_FALSE(program->Compiled()) << c.Statement;
+    EXPECT_EQ(Errors(program.get()).rfind(c.Error, 0), 0u) << c.Statement << ": " << Errors(program.get());
+  }
 }
 
 TEST_F(TvqBinding, MissingParameterValue) {
