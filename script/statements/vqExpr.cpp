@@ -201,9 +201,10 @@ bool TvqExpression::Value_Value() const {
 
 bool TvqExpression::IsUnary(const TvqToken* aToken, const TvqToken* aPrevToken) {
   static constexpr TvqTokens kSigns{ttMinus, ttPlus, ttNot};
-  static constexpr TvqTokens kBefore{ttColonEqual, ttStar, ttLParen, ttMinus, ttPlus, ttEqual,
-                                     ttLt,         ttGt,   ttSlash,  ttLe,    ttGe,   ttNe,
-                                     ttAnd,        ttDiv,  ttMod,    ttNot,   ttOr,   ttXor};
+  // A sign after a sign already taken as unary is unary too ("- -x").
+  static constexpr TvqTokens kBefore{
+      ttColonEqual, ttStar, ttLParen, ttMinus, ttPlus, ttEqual, ttLt, ttGt,  ttSlash,      ttLe,
+      ttGe,         ttNe,   ttAnd,    ttDiv,   ttMod,  ttNot,   ttOr, ttXor, ttUnaryMinus, ttUnaryPlus};
   return aToken && aPrevToken && kSigns.Contains(aToken->TokenType()) &&
          kBefore.Contains(aPrevToken->TokenType());
 }
@@ -247,10 +248,15 @@ void TvqExpression::AssignOperatorToExpression(TvqTokenType aOperator) {
   if (aOperator == ttUnaryPlus || aOperator == ttUnaryMinus || aOperator == ttNot) {
     LevelExpression();
     current = FCurrentExpression;
-    // A leading unary operator goes on the empty node itself.
+    // A leading unary operator goes on the empty node itself; one that follows another unary
+    // operator nests inside it ("not not x" is not "not x").
     if (current->FValue1) {
       TvqExpression* node = NewInner(current->FValue1->DataType());
       current->SetOperand(2, node);
+      FCurrentExpression = node;
+    } else if (current->IsUnaryNode()) {
+      TvqExpression* node = NewInner(daUnknown);
+      current->SetOperand(1, node);
       FCurrentExpression = node;
     }
   } else if ((!curTight && !newTight) || !current || !current->GetValue2()) {
