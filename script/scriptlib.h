@@ -8,3 +8,4 @@
 #include "script/tokenizer/vqParser.h"
 #include "script/tokenizer/vqTypes.h"
 #include "script/values/vqClassValue.h"
+#include "script/values/vqValue.h"

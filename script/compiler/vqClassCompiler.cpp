@@ -7,7 +7,7 @@
 #include "platform/base/strings.h"
 #include "platform/text/currency.h"
 #include "script/compiler/vqClassProgram.h"
-#include "script/pending/vqPendingValues.h"
+#include "script/values/vqValue.h"
 #include "script/statements/vqExpr.h"
 #include "script/values/vqClassValue.h"
 
@@ -435,11 +435,7 @@ bool TvqProgram::TokenToValue(TvqToken* aToken, TvqValue*& aValue) {
     return aValue != nullptr;
   }
   TOwned<TvqValue> value;
-  if (!vqDataTypeToValue(dataType, value) || !value) {
-    TvqValue* pending = nullptr;  // TEMPORARY until the value classes land
-    if (!vqPendingDataTypeToValue(dataType, pending)) return false;
-    value.reset(pending);
-  }
+  if (!vqDataTypeToValue(dataType, value) || !value) return false;
   if (dataType == daEnum)
     if (auto* enumValue = dynamic_cast<TvqEnumValue*>(value.get()))
       enumValue->SetTypeName(aToken->AsString());

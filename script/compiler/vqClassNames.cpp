@@ -9,7 +9,7 @@
 #include "core/kwRTTIClasses.h"
 #include "platform/base/strings.h"
 #include "script/compiler/vqClassProgram.h"
-#include "script/pending/vqPendingValues.h"
+#include "script/values/vqValue.h"
 #include "script/values/vqClassValue.h"
 
 namespace quillary {

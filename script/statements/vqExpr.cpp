@@ -6,7 +6,7 @@
 #include "platform/base/typeinfo.h"
 #include "script/compiler/vqClassNames.h"
 #include "script/compiler/vqClassProgram.h"
-#include "script/pending/vqPendingValues.h"
+#include "script/values/vqValue.h"
 
 namespace quillary {
 
@@ -180,7 +180,12 @@ TvqValue* TvqExpression::Execute() {
 
 bool TvqExpression::Evaluate() {
   TvqValue* result = Execute();
-  if (Is<TvqBooleanValue>(result)) return static_cast<TvqBooleanValue*>(result)->FValue;
+  if (!result) return false;
+  if (result->Kind() == vkBoolean) return static_cast<TvqBooleanValue*>(result)->Value();
+  if (result->Kind() == vkVariant) {
+    const Variant& variant = static_cast<TvqVariantValue*>(result)->Value();
+    return variant.VarType() == varBoolean && variant.AsBoolean();
+  }
   return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/text/datetime.h"
+#include "script/values/vqValue.h"
 #include "script/values/vqValuePool.h"
 
 namespace quillary {
@@ -290,10 +292,52 @@ TvqClassValueFactory vqGetClassValueFactory() {
   return gClassValueFactory.load();
 }
 
-// The numeric and other value classes add their cases here.
 bool vqDataTypeToValue(TvqDataType aDataType, TOwned<TvqValue>& aValue) {
   aValue.reset();
   switch (aDataType) {
+    case daInteger:
+      aValue.reset(NewObject<TvqIntegerValue>(0));
+      break;
+    case daSingle:
+      aValue.reset(NewObject<TvqSingleValue>(0.0f));
+      break;
+    case daDouble:
+      aValue.reset(NewObject<TvqDoubleValue>(0.0));
+      break;
+    case daExtended:
+      aValue.reset(NewObject<TvqExtendedValue>(0.0));
+      break;
+    case daCurrency:
+      aValue.reset(NewObject<TvqCurrencyValue>(Currency()));
+      break;
+    case daChar:
+      aValue.reset(NewObject<TvqCharValue>(u' '));
+      break;
+    case daString:
+      aValue.reset(NewObject<TvqStringValue>(String()));
+      break;
+    // A fresh date, date-time or time holds the moment it was made.
+    case daDateTime:
+      aValue.reset(NewObject<TvqDateTimeValue>(Now()));
+      break;
+    case daDate:
+      aValue.reset(NewObject<TvqDateValue>(Date()));
+      break;
+    case daTime:
+      aValue.reset(NewObject<TvqTimeValue>(Time()));
+      break;
+    case daBoolean:
+      aValue.reset(NewObject<TvqBooleanValue>(false));
+      break;
+    case daVariant:
+      aValue.reset(NewObject<TvqVariantValue>(Variant(0)));
+      break;
+    case daEnum:
+      aValue.reset(NewObject<TvqEnumValue>(String(), 0));
+      break;
+    case daInt64:
+      aValue.reset(NewObject<TvqInt64Value>(Int64{0}));
+      break;
     case daObject:
     case daClass:
       if (TvqClassValueFactory factory = vqGetClassValueFactory()) aValue.reset(factory(nullptr));

@@ -81,6 +81,16 @@ class TvqValue : public TvqStatement {
   // Moves the value into aBin; raises ECodeError for nil.
   void SetThrowAwayBin(TvqThrowAwayBin* aBin);
 
+  // A new temporary in this value's bin; raises ECodeError (before making it) without a bin.
+  template <class T, class... Args>
+  T* NewTemporary(Args&&... aArgs) {
+    TvqThrowAwayBin* bin = RequireThrowAwayBin();
+    T* value = NewObject<T>(std::forward<Args>(aArgs)...);
+    bin->Add(value);
+    return value;
+  }
+  TvqThrowAwayBin* RequireThrowAwayBin();
+
   // A temporary that a consumer may free: no parent, in a bin, not a reference.
   bool IsTemporary() const;
 
@@ -110,16 +120,6 @@ class TvqValue : public TvqStatement {
 
   // Tells the linked nodes that this value was assigned.
   void NotifySetValue() { SendNotify(this, kwopSetValue); }
-
-  // A new temporary in this value's bin; raises ECodeError (before making it) without a bin.
-  template <class T, class... Args>
-  T* NewTemporary(Args&&... aArgs) {
-    TvqThrowAwayBin* bin = RequireThrowAwayBin();
-    T* value = NewObject<T>(std::forward<Args>(aArgs)...);
-    bin->Add(value);
-    return value;
-  }
-  TvqThrowAwayBin* RequireThrowAwayBin();
 
  private:
   bool FHasPropertyValue = false;
@@ -189,8 +189,9 @@ bool vqTypesCompatible(TvqDataType a, TvqDataType b);
 // object value counts as daClass; a holder, subrange or expression as daUnknown.
 TvqDataType vqDataTypeOfValue(TvqValue* aValue);
 
-// A new default value of aDataType; False and no value for daUnknown and daMethod (and for
-// daObject and daClass while no class-value factory is registered).
+// A new default value of aDataType (a character holds a space, a variant the integer 0, a date
+// the moment it was made); False and no value for daUnknown and daMethod (and for daObject and
+// daClass while no class-value factory is registered).
 bool vqDataTypeToValue(TvqDataType aDataType, TOwned<TvqValue>& aValue);
 // A new holder named aName holding the default value (no value for daUnknown and daMethod).
 TOwned<TvqVariableValue> vqDataTypeToVariable(const String& aName, TvqDataType aDataType);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "script/compiler/program_helpers.h"
-#include "script/pending/vqPendingValues.h"
+#include "script/values/vqValue.h"
 
 using namespace quillary;
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "script/compiler/program_helpers.h"
-#include "script/pending/vqPendingValues.h"
+#include "script/values/vqValue.h"
 
 using namespace quillary;
 
@@ -178,10 +178,10 @@ TEST(VqNames, RegistriesAnswerWithNewValues) {
 
   ASSERT_TRUE(program->IsEnum(u"True", found));
   EXPECT_EQ(found->DataType(), daBoolean);
-  EXPECT_TRUE(static_cast<TvqBooleanValue*>(found.Get())->FValue);
+  EXPECT_TRUE(static_cast<TvqBooleanValue*>(found.Get())->Value());
   ASSERT_TRUE(program->IsEnum(u"utInches", found));
   EXPECT_EQ(found->DataType(), daEnum);
-  EXPECT_EQ(static_cast<TvqEnumValue*>(found.Get())->FValue, 1);
+  EXPECT_EQ(static_cast<TvqEnumValue*>(found.Get())->Ord(), 1);
   // An unknown name leaves no value behind, also when the answer held one before.
   EXPECT_FALSE(program->IsEnum(u"NoSuchValue", found));
   EXPECT_EQ(found.Get(), nullptr);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "platform/text/datetime.h"
 #include "script/script_nodes.h"
 #include "script/values/vqClassValue.h"
 
 namespace quillary {
 namespace {
 
+using testing::Describe;
 using testing::TCountedValue;
 using testing::TFakeProgram;
+using testing::TValueFixture;
 
 TEST(TypesCompatible, PairsAndSymmetry) {
   struct TCase {
@@ -118,6 +121,107 @@ TEST(ValueBase, TheBinIsTheOwningProgramsOrNone) {
   EXPECT_EQ(inTree->GetThrowAwayBin(), program->Bin.get());
   TOwned<TCountedValue> loose(NewObject<TCountedValue>());
   EXPECT_EQ(loose->GetThrowAwayBin(), nullptr);
+}
+
+// Counts the set-value notices a value sends.
+struct TSetValueCounter {
+  int Count = 0;
+  TOwned<TCountedValue> Watcher{NewObject<TCountedValue>()};
+  explicit TSetValueCounter(TvqValue* aValue) {
+    Watcher->SetOnNotify(MakeMethod<&TSetValueCounter::Handle>(this));
+    aValue->AddNotify(Watcher.get());
+  }
+  void Handle(TObject*, TvqCommunicator*, TkwOperationType aOperation) {
+    Count += aOperation == kwopSetValue;
+  }
+};
+
+TEST(Holders, ReadOnlyHolderIgnoresAssignmentButFollowsALinkedValue) {
+  TValueFixture f;
+  TOwned<TvqVariableValue> holder = vqDataTypeToReadOnlyVariable(u"Limit", daInteger);
+  EXPECT_FALSE(holder->SetValue(f.Literal("i:5")));
+  EXPECT_EQ(holder->AsString(), u"Limit: 0");
+  EXPECT_TRUE(holder->ReadOnly() == holder->Value()->ReadOnly());
+
+  // A value that stands for the holder elsewhere (a var parameter's formal value) is linked to it:
+  // its assignment reaches the holder, read-only or not.
+  TvqValue* formal = f.Literal("i:0");
+  formal->AddNotify(holder.get());
+  EXPECT_TRUE(formal->SetValue(f.Literal("i:9")));
+  EXPECT_EQ(holder->AsString(), u"Limit: 9");
+}
+
+TEST(Holders, FailedConversionKeepsTheValueAndStillNotifies) {
+  TValueFixture f;
+  TvqValue* target = f.Literal("i:7");
+  TSetValueCounter counter(target);
+  EXPECT_FALSE(target->SetValue(f.Literal("s:x")));
+  EXPECT_EQ(target->AsString(), u"7");
+  EXPECT_EQ(counter.Count, 1);
+  static_cast<TvqIntegerValue*>(target)->SetIntegerValue(3);
+  EXPECT_EQ(counter.Count, 2);
+}
+
+TEST(Holders, LinkedHoldersDoNotCopyForEver) {
+  TOwned<TvqVariableValue> a = vqDataTypeToVariable(u"a", daInteger);
+  TOwned<TvqVariableValue> b = vqDataTypeToVariable(u"b", daInteger);
+  a->Value()->AddNotify(b.get());
+  b->Value()->AddNotify(a.get());
+  TValueFixture f;
+  EXPECT_TRUE(a->SetValue(f.Literal("i:4")));
+  EXPECT_EQ(b->AsString(), u"b: 4");
+}
+
+TEST(Holders, CloneIsADeepCopy) {
+  TOwned<TvqVariableValue> source = vqDataTypeToVariable(u"Total", daDouble);
+  static_cast<TvqDoubleValue*>(source->Value())->SetDoubleValue(2.5);
+  TOwned<TvqValue> copy = vqCopyValue(source.get());
+  auto* holder = static_cast<TvqVariableValue*>(copy.get());
+  EXPECT_EQ(holder->VarName(), u"Total");
+  ASSERT_NE(holder->Value(), source->Value());
+  static_cast<TvqDoubleValue*>(holder->Value())->SetDoubleValue(7);
+  EXPECT_EQ(source->AsString(), u"Total: 2.5");
+  EXPECT_EQ(holder->AsString(), u"Total: 7");
+  EXPECT_TRUE(holder->IsReference());
+}
+
+TEST(Factory, DefaultsByDataType) {
+  TFixedClock clock(45000.75);
+  TClockScope scope(clock);
+  struct TCase {
+    TvqDataType type;
+    const char* value;  // "<class> <text>"
+  };
+  const TCase cases[] = {
+      {daInteger, "TvqIntegerValue 0"},   {daSingle, "TvqSingleValue 0"},
+      {daDouble, "TvqDoubleValue 0"},     {daExtended, "TvqExtendedValue 0"},
+      {daCurrency, "TvqCurrencyValue 0"}, {daChar, "TvqCharValue  "},
+      {daString, "TvqStringValue "},      {daBoolean, "TvqBooleanValue False"},
+      {daVariant, "TvqVariantValue 0"},   {daInt64, "TvqInt64Value 0"},
+  };
+  for (const TCase& c : cases) {
+    TOwned<TvqValue> value;
+    ASSERT_TRUE(vqDataTypeToValue(c.type, value)) << int(c.type);
+    EXPECT_EQ(Describe(value.get()), c.value);
+    EXPECT_EQ(value->DataType(), c.type);
+    EXPECT_EQ(vqDataTypeOfValue(value.get()), c.type);
+  }
+  struct TDateCase {
+    TvqDataType type;
+    TDateTime value;
+  };
+  for (const TDateCase& c :
+       {TDateCase{daDateTime, 45000.75}, TDateCase{daDate, 45000}, TDateCase{daTime, 0.75}}) {
+    TOwned<TvqValue> value;
+    ASSERT_TRUE(vqDataTypeToValue(c.type, value));
+    EXPECT_DOUBLE_EQ(*static_cast<TDateTime*>(value->GetPointerToValue()), c.value) << int(c.type);
+  }
+  TOwned<TvqValue> variant;
+  vqDataTypeToValue(daVariant, variant);
+  EXPECT_EQ(static_cast<TvqVariantValue*>(variant.get())->Value().VarType(), varInteger);
+  TOwned<TvqValue> enumeration;
+  vqDataTypeToValue(daEnum, enumeration);
+  EXPECT_EQ(static_cast<TvqEnumValue*>(enumeration.get())->TypeName(), u"");
 }
 
 }  // namespace
