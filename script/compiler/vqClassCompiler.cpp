@@ -7,9 +7,9 @@
 #include "platform/base/strings.h"
 #include "platform/text/currency.h"
 #include "script/compiler/vqClassProgram.h"
-#include "script/values/vqValue.h"
 #include "script/statements/vqExpr.h"
 #include "script/values/vqClassValue.h"
+#include "script/values/vqValue.h"
 
 namespace quillary {
 

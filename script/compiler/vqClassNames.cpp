@@ -9,8 +9,8 @@
 #include "core/kwRTTIClasses.h"
 #include "platform/base/strings.h"
 #include "script/compiler/vqClassProgram.h"
-#include "script/values/vqValue.h"
 #include "script/values/vqClassValue.h"
+#include "script/values/vqValue.h"
 
 namespace quillary {
 

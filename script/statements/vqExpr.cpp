@@ -180,9 +180,8 @@ TvqValue* TvqExpression::Execute() {
 
 bool TvqExpression::Evaluate() {
   TvqValue* result = Execute();
-  if (!result) return false;
-  if (result->Kind() == vkBoolean) return static_cast<TvqBooleanValue*>(result)->Value();
-  if (result->Kind() == vkVariant) {
+  if (Is<TvqBooleanValue>(result)) return static_cast<TvqBooleanValue*>(result)->Value();
+  if (Is<TvqVariantValue>(result)) {
     const Variant& variant = static_cast<TvqVariantValue*>(result)->Value();
     return variant.VarType() == varBoolean && variant.AsBoolean();
   }

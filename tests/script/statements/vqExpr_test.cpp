@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "script/compiler/program_helpers.h"
-#include "script/values/vqValue.h"
 #include "script/statements/vqExpr.h"
+#include "script/values/vqValue.h"
 
 using namespace quillary;
 
@@ -144,6 +144,24 @@ TEST(VqExpression, EvaluateIsTrueOnlyForBooleanTrue) {
     ASSERT_FALSE(program->GetSyntaxError()) << c.Expression << ErrorsOf(*program);
     EXPECT_EQ(condition->Evaluate(), c.Result) << c.Expression;
   }
+}
+
+TEST(VqExpression, EvaluateTakesAVariantOnlyWhenItHoldsABoolean) {
+  TGlobals globals;
+  TvqVariableValue* v =
+      globals.Add(TvqVariableValue::CreateValue(u"v", TvqVariantValue::CreateValue(Variant(1))));
+  TOwned<TvqProgram> program(NewObject<TvqProgram>());
+  program->SetOnGetGlobalVar(MakeMethod<&TGlobals::GetVar>(&globals));
+  program->Parser()->Read(u"v then");
+  TOwned<TvqExpression> condition(TvqExpression::CreateExpression());
+  condition->SetAllowAssignment(false);
+  condition->SetEndToken({ttThen});
+  condition->SetParent(program.get());
+  condition->Build(program.get(), program->NextToken());
+  ASSERT_FALSE(program->GetSyntaxError()) << ErrorsOf(*program);
+  EXPECT_FALSE(condition->Evaluate());
+  static_cast<TvqVariantValue*>(v->Value())->SetVariantValue(Variant(true));
+  EXPECT_TRUE(condition->Evaluate());
 }
 
 TEST(VqExpression, OperandsOwnedOrLinked) {
