@@ -358,25 +358,27 @@ TvqValue* TvqCaseStatement::TakeLastLabel() {
 }
 
 TvqValue* TvqCaseStatement::GetSelector() {
-  // A later branch reaches the first node's selector through its parents; each step looks
-  // through the answer once more, as a branch asking its parent would.
-  TvqCaseStatement* node = this;
-  Integer steps = 0;
-  while (!node->FHasSelector) {
-    if (!Is<TvqCaseStatement>(node->Parent()) || node->ChildType() != vqctElse) return nullptr;
-    node = static_cast<TvqCaseStatement*>(node->Parent());
-    ++steps;
+  // A later branch reaches the first node's selector through its parents.
+  TvqCaseStatement* head = this;
+  while (!head->FHasSelector) {
+    if (!Is<TvqCaseStatement>(head->Parent()) || head->ChildType() != vqctElse) return nullptr;
+    head = static_cast<TvqCaseStatement*>(head->Parent());
   }
-  TvqValue* value = node->FSelector ? node->FSelector->GetValue() : nullptr;
-  for (; value && steps > 0; --steps) value = value->GetValue();
+  return SelectorOf(head);
+}
+
+TvqValue* TvqCaseStatement::SelectorOf(TvqCaseStatement* aHead) {
+  TvqValue* value = aHead->FSelector ? aHead->FSelector->GetValue() : nullptr;
+  // A later branch looks through the answer once more, as when it asks its parent.
+  if (value && aHead != this) value = value->GetValue();
   return value;
 }
 
-bool TvqCaseStatement::Matches(TvqValue* aLabel, bool aLast) {
+bool TvqCaseStatement::Matches(TvqCaseStatement* aHead, TvqValue* aLabel, bool aLast, TvqThrowAwayBin* aBin) {
   if (aLast && aLabel->Kind() == vkVariable && static_cast<TvqVariableValue*>(aLabel)->VarName() == u"else")
     return true;
-  TvqBinMark mark(RunBin(this));
-  TvqValue* selector = GetSelector();
+  TvqBinMark mark(aBin);
+  TvqValue* selector = SelectorOf(aHead);
   if (!selector) return false;
   TvqValue* answer = aLabel->CompareValue(selector, ttEqual);
   const bool match = TruthOf(answer) == TTruth::True && answer->Kind() == vkBoolean;
@@ -385,18 +387,23 @@ bool TvqCaseStatement::Matches(TvqValue* aLabel, bool aLast) {
 }
 
 TvqValue* TvqCaseStatement::Execute() {
+  TvqThrowAwayBin* bin = RunBin(this);
+  TvqCaseStatement* head = this;
+  while (!head->FHasSelector && Is<TvqCaseStatement>(head->Parent()) && head->ChildType() == vqctElse)
+    head = static_cast<TvqCaseStatement*>(head->Parent());
+  if (!head->FHasSelector) return nullptr;
   TvqControlFlow* node = this;
   while (node) {
     if (!Is<TvqCaseStatement>(node)) return node->Execute();
     auto* branch = static_cast<TvqCaseStatement*>(node);
     {
-      TvqBinMark mark(RunBin(branch));
-      if (!branch->GetSelector() || branch->FValues.empty()) return nullptr;
+      TvqBinMark mark(bin);
+      if (!branch->SelectorOf(head) || branch->FValues.empty()) return nullptr;
     }
     const std::size_t count = branch->FValues.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (branch->Matches(branch->FValues[i], i + 1 == count)) {
-        RunBody(*branch, RunBin(branch));
+      if (branch->Matches(head, branch->FValues[i], i + 1 == count, bin)) {
+        RunBody(*branch, bin);
         return nullptr;
       }
     }

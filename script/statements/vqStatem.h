@@ -135,7 +135,9 @@ class TvqCaseStatement : public TvqControlFlow {
   void AddLabel(TvqValue* aLabel);
   // Takes the last label out of the list without freeing it.
   TvqValue* TakeLastLabel();
-  bool Matches(TvqValue* aLabel, bool aLast);
+  // The selector's value as this branch sees it, aHead being the chain's first node.
+  TvqValue* SelectorOf(TvqCaseStatement* aHead);
+  bool Matches(TvqCaseStatement* aHead, TvqValue* aLabel, bool aLast, TvqThrowAwayBin* aBin);
 
   TvqValue* FSelector = nullptr;
   bool FHasSelector = true;

@@ -22,6 +22,10 @@ void vqRegisterNilValueMaker(TvqNilValueMaker aMaker) {
   gNilValueMaker = aMaker;
 }
 
+TvqNilValueMaker vqNilValueMaker() {
+  return gNilValueMaker;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Providers
 

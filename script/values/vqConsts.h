@@ -175,6 +175,7 @@ bool vqIsSystemConstant(const String& aName, TOwned<TvqValue>& aValue);
 // then nil is not found.
 using TvqNilValueMaker = TvqValue* (*)();
 void vqRegisterNilValueMaker(TvqNilValueMaker aMaker);
+TvqNilValueMaker vqNilValueMaker();
 
 // Unit start-up: registers the four providers (colours, device types, object, variant), makes
 // their instances and answers name resolution's system-constant lookups; shut-down undoes it.
