@@ -136,18 +136,26 @@ void TvqThrowAwayBin::TrimEnd() {
   while (!FSlots.empty() && !FSlots.back()) FSlots.pop_back();
 }
 
+void TvqThrowAwayBin::Release(TvqRelative* aItem) {
+  Vacate(aItem);
+  if (!aItem->Parent())
+    aItem->Free();
+  else
+    aItem->FThrowAwayBin = nullptr;  // adopted: its program's bin is looked up anew
+}
+
 void TvqThrowAwayBin::Remove(TvqRelative* aThrowAway) {
   if (Contains(aThrowAway)) Vacate(aThrowAway);
 }
 
 void TvqThrowAwayBin::Clear() {
   // Each item leaves its slot before it is freed; freeing one may free or add others, so the
-  // walk re-reads the slots as it goes.
+  // walk re-reads the slots as it goes. An item that a tree has adopted since (a statement's
+  // result value) belongs to the tree and only leaves the bin.
   for (std::size_t i = 0; i < FSlots.size(); ++i) {
     TvqRelative* item = FSlots[i];
     if (!item) continue;
-    Vacate(item);
-    item->Free();
+    Release(item);
   }
   FSlots.clear();
   FCount = 0;
@@ -160,8 +168,7 @@ void TvqThrowAwayBin::ReleaseTo(TMark aMark) {
       FSlots.pop_back();
       continue;
     }
-    Vacate(last);
-    last->Free();
+    Release(last);
   }
 }
 

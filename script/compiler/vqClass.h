@@ -138,12 +138,12 @@ class TvqThrowAwayBin : public TObject {
   void Add(TvqRelative* aThrowAway);
   void Remove(TvqRelative* aThrowAway);
   bool Contains(const TvqRelative* aThrowAway) const;
-  // Frees the items, first to last, until the bin is empty.
+  // Frees the items, first to last, until the bin is empty; an item with a parent only leaves.
   void Clear();
 
   // The point to release back to: everything added after it is freed by ReleaseTo.
   TMark Mark() const { return FSlots.size(); }
-  // Frees the items added after aMark, last first.
+  // Frees the items added after aMark, last first (an item with a parent only leaves).
   void ReleaseTo(TMark aMark);
 
   Integer GetCount() const { return FCount; }
@@ -156,6 +156,8 @@ class TvqThrowAwayBin : public TObject {
 
  private:
   void Vacate(TvqRelative* aThrowAway);
+  // Takes an item out and frees it, unless a tree has adopted it.
+  void Release(TvqRelative* aItem);
   void TrimEnd();
 
   std::vector<TvqRelative*> FSlots;  // freed slots hold nil until the end is trimmed

@@ -39,6 +39,8 @@ TvqRelative* TvqRelative::GetChildForIndex(Integer aIndex) const {
 
 void TvqRelative::SetParent(TvqRelative* aParent) {
   if (FParent) FParent->RemoveChild(this);
+  // A remembered bin belongs to the old place in the tree; the new place has its own.
+  if (FBinSlot < 0) FThrowAwayBin = nullptr;
   FParent = aParent;
   if (aParent) aParent->AddChild(this);
 }
@@ -73,6 +75,7 @@ Integer TvqRelative::RemoveChild(TvqRelative* aChild) {
 void TvqRelative::FreeChildren() {
   // A child whose destruction raises is gone all the same; the others are still freed and the
   // first failure goes on afterwards.
+  if (!FChildren || FChildren->empty()) return;
   FFreeingChildren = true;
   std::exception_ptr failure;
   while (FChildren && !FChildren->empty()) {

@@ -172,7 +172,10 @@ class TvqVariableValue : public TvqValue {
   // aValue becomes the held value (a child of the holder); the previous one is freed.
   void SetHeldValue(TvqValue* aValue);
 
-  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, VarName); }
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY(b, VarName);
+    b.Property(u"Value", &TvqVariableValue::Value, &TvqVariableValue::SetHeldValue);
+  }
 
  protected:
   ~TvqVariableValue() override = default;

@@ -72,6 +72,9 @@ class TvqIntegerValue : public TvqNumericValue {
   QUILLARY_PUBLISHED(b) { b.Property(u"Value", &TvqIntegerValue::Value, &TvqIntegerValue::SetIntegerValue); }
 };
 
+// Integer nodes are the most common temporaries; keep them small.
+static_assert(sizeof(TvqIntegerValue) <= 96);
+
 class TvqInt64Value : public TvqNumericValue {
   QUILLARY_CLASS(TvqInt64Value, TvqNumericValue)
   QUILLARY_NATIVE_VALUE(TvqInt64Value, Int64, vkInt64, daInt64, SetInt64Value)

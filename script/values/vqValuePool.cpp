@@ -31,8 +31,10 @@ struct TPool {
   ~TPool();
 };
 
-thread_local bool tPoolGone = false;
-thread_local TPool tPool;
+// Initial-exec: the pool is touched on every temporary, and the general TLS model costs a call.
+#define QUILLARY_FAST_TLS __attribute__((tls_model("initial-exec")))
+QUILLARY_FAST_TLS thread_local bool tPoolGone = false;
+QUILLARY_FAST_TLS thread_local TPool tPool;
 
 TPool::~TPool() {
   for (std::size_t c = 0; c < kClasses; ++c) {

@@ -27,6 +27,26 @@ bool Order(const T& x, const T& y, TvqTokenType aOperator) {
   }
 }
 
+// The text of a string operand without copying it; other accepted sources are converted into
+// aStorage.
+bool TextOf(TvqValue* aValue, std::u16string_view& aText, String& aStorage) {
+  TvqValue* v = aValue ? aValue->GetValue() : nullptr;
+  if (v && v->Kind() == vkString) {
+    aText = static_cast<TvqStringValue*>(v)->Value();
+    return true;
+  }
+  if (!TvqStringValue::GetStringFromValue(v, aStorage)) return false;
+  aText = aStorage;
+  return true;
+}
+
+String Concatenation(std::u16string_view a, std::u16string_view b) {
+  String result;
+  result.reserve(a.size() + b.size());
+  result.append(a).append(b);
+  return result;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -73,17 +93,18 @@ bool TvqStringValue::GetStringFromValue(TvqValue* aValue, String& aResult) {
 }
 
 TvqValue* TvqStringValue::CompareValue(TvqValue* aValue, TvqTokenType aOperator) {
-  String operand;
-  if (!GetStringFromValue(aValue, operand)) return nullptr;
-  return NewTemporary<TvqBooleanValue>(Order(FValue, operand, aOperator));
+  std::u16string_view operand;
+  String storage;
+  if (!TextOf(aValue, operand, storage)) return nullptr;
+  return NewTemporary<TvqBooleanValue>(Order(std::u16string_view(FValue), operand, aOperator));
 }
 
 TvqValue* TvqStringValue::CombineValue(TvqValue* aValue, TvqTokenType aOperator) {
-  String operand;
-  if (!GetStringFromValue(aValue, operand)) return nullptr;
+  std::u16string_view operand;
+  String storage;
+  if (!TextOf(aValue, operand, storage)) return nullptr;
   if (aOperator != ttPlus) return NewTemporary<TvqStringValue>(String());
-  operand.insert(0, FValue);
-  return NewTemporary<TvqStringValue>(std::move(operand));
+  return NewTemporary<TvqStringValue>(Concatenation(FValue, operand));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,11 +157,11 @@ TvqValue* TvqCharValue::CompareValue(TvqValue* aValue, TvqTokenType aOperator) {
 
 TvqValue* TvqCharValue::CombineValue(TvqValue* aValue, TvqTokenType aOperator) {
   RequireThrowAwayBin();
-  String operand;
-  if (!TvqStringValue::GetStringFromValue(aValue, operand)) return nullptr;
+  std::u16string_view operand;
+  String storage;
+  if (!TextOf(aValue, operand, storage)) return nullptr;
   if (aOperator != ttPlus) return NewTemporary<TvqStringValue>(String());
-  operand.insert(operand.begin(), FValue);
-  return NewTemporary<TvqStringValue>(std::move(operand));
+  return NewTemporary<TvqStringValue>(Concatenation(std::u16string_view(&FValue, 1), operand));
 }
 
 // ---------------------------------------------------------------------------------------------

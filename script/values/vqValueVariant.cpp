@@ -247,11 +247,11 @@ TvqValue* TvqVariantValue::CombineValue(TvqValue* aValue, TvqTokenType aOperator
 // TvqSubrangeValue
 
 TvqSubrangeValue::TvqSubrangeValue(TvqValue* aValue1, TvqValue* aValue2) : TvqSubrangeValue() {
-  SetBound(FValue1, aValue1);
-  SetBound(FValue2, aValue2);
+  SetBound(FValue1, aValue1, aValue1 && !aValue1->IsReference());
+  SetBound(FValue2, aValue2, aValue2 && !aValue2->IsReference());
 }
 
-void TvqSubrangeValue::SetBound(TvqValue*& aField, TvqValue* aValue) {
+void TvqSubrangeValue::SetBound(TvqValue*& aField, TvqValue* aValue, bool aOwned) {
   TvqValue* old = aField;
   aField = nullptr;
   if (old) {
@@ -261,11 +261,10 @@ void TvqSubrangeValue::SetBound(TvqValue*& aField, TvqValue* aValue) {
       RemoveNotify(old);
   }
   if (!aValue) return;
-  if (aValue->IsReference()) {
-    AddNotify(aValue);  // to learn when it goes
-  } else {
+  if (aOwned)
     aValue->SetParent(this);
-  }
+  else
+    AddNotify(aValue);  // to learn when it goes
   aField = aValue;
 }
 
@@ -286,13 +285,10 @@ void TvqSubrangeValue::Clone(TvqValue* aSource) {
   inherited::Clone(aSource);
   if (!aSource || aSource == this || aSource->Kind() != vkSubrange) return;
   auto* source = static_cast<TvqSubrangeValue*>(aSource);
-  SetBound(FValue1, nullptr);
-  SetBound(FValue2, nullptr);
-  for (auto [field, bound] : {std::pair{&FValue1, source->FValue1}, std::pair{&FValue2, source->FValue2}}) {
-    TOwned<TvqValue> copy = vqCopyValue(bound);
-    if (copy) copy->SetIsReference(false);  // a copy is owned here
-    SetBound(*field, copy.release());
-  }
+  SetBound(FValue1, nullptr, false);
+  SetBound(FValue2, nullptr, false);
+  for (auto [field, bound] : {std::pair{&FValue1, source->FValue1}, std::pair{&FValue2, source->FValue2}})
+    SetBound(*field, vqCopyValue(bound).release(), true);  // a copy is owned here
 }
 
 bool TvqSubrangeValue::SetValue(TvqValue*) {

@@ -61,11 +61,17 @@ class TvqSubrangeValue : public TvqValue {
   TvqValue* Value1() const { return FValue1; }
   TvqValue* Value2() const { return FValue2; }
 
+  QUILLARY_PUBLISHED(b) {
+    QUILLARY_PROPERTY_READONLY(b, Value1);
+    QUILLARY_PROPERTY_READONLY(b, Value2);
+  }
+
  protected:
   ~TvqSubrangeValue() override = default;
 
  private:
-  void SetBound(TvqValue*& aField, TvqValue* aValue);
+  // aOwned: the bound becomes a child; else it is only pointed to and linked.
+  void SetBound(TvqValue*& aField, TvqValue* aValue, bool aOwned);
 
   TvqValue* FValue1 = nullptr;
   TvqValue* FValue2 = nullptr;

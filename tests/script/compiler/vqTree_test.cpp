@@ -279,6 +279,21 @@ TEST_F(BinTest, AnItemMovesBetweenBinsAndTreeChildrenAreNeverFreedByIt) {
   EXPECT_EQ(TCountedValue::Live, values + 1);
 }
 
+TEST_F(BinTest, ATemporaryAdoptedByTheTreeOnlyLeavesTheBin) {
+  TOwned<TvqThrowAwayBin> bin(NewObject<TvqThrowAwayBin>());
+  TOwned<TCountedNode> statement(NewObject<TCountedNode>());
+  TCountedValue* temp = NewObject<TCountedValue>();
+  temp->SetThrowAwayBin(bin.get());
+  statement->SetResultValue(temp);
+  bin->Clear();
+  EXPECT_EQ(statement->ResultValue(), temp);
+  EXPECT_EQ(temp->GetThrowAwayBin(), nullptr);  // now found through its program, and it has none
+  temp->SetThrowAwayBin(bin.get());
+  bin->ReleaseTo(0);
+  EXPECT_EQ(statement->ResultValue(), temp);
+  EXPECT_EQ(bin->Count(), 0);
+}
+
 TEST_F(BinTest, StorageStaysFlatOverManyRounds) {
   TOwned<TvqThrowAwayBin> bin(NewObject<TvqThrowAwayBin>());
   const TvqThrowAwayBin::TMark mark = bin->Mark();

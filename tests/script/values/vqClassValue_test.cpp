@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/classes/published.h"
 #include "platform/text/datetime.h"
 #include "script/script_nodes.h"
 #include "script/values/vqClassValue.h"
@@ -82,6 +83,26 @@ TEST(ValueBase, AHolderOwnsItsValueAndPassesThrough) {
   EXPECT_EQ(empty->DataType(), daUnknown);
   EXPECT_EQ(empty->GetValue(), nullptr);
   EXPECT_FALSE(empty->SetValue(empty.get()));
+}
+
+TEST(ValueBase, PublishedProperties) {
+  struct TCase {
+    TClass cls;
+    const char16_t* name;
+  };
+  const TCase cases[] = {
+      {&TvqIntegerValue::StaticClass(), u"ChildType"}, {&TvqIntegerValue::StaticClass(), u"IsReference"},
+      {&TvqIntegerValue::StaticClass(), u"Value"},     {&TvqCurrencyValue::StaticClass(), u"Value"},
+      {&TvqDateValue::StaticClass(), u"Value"},        {&TvqVariantValue::StaticClass(), u"Value"},
+      {&TvqBooleanValue::StaticClass(), u"TypeName"},  {&TvqVariableValue::StaticClass(), u"VarName"},
+      {&TvqVariableValue::StaticClass(), u"Value"},    {&TvqSubrangeValue::StaticClass(), u"Value2"},
+      {&TvqSyntaxError::StaticClass(), u"ErrorCode"},  {&TvqStringValue::StaticClass(), u"IsPublished"},
+  };
+  for (const TCase& c : cases) EXPECT_TRUE(IsPublishedProp(c.cls, c.name)) << UTF8Encode(c.name);
+  TOwned<TvqValue> value(testing::MakeValue("i:41"));
+  EXPECT_EQ(GetOrdProp(value.get(), GetPropInfo(value.get(), u"Value")), 41);
+  SetOrdProp(value.get(), GetPropInfo(value.get(), u"Value"), 42);
+  EXPECT_EQ(value->AsString(), u"42");
 }
 
 TEST(ValueBase, FactoryAnswersNothingForUnknownAndMethod) {
