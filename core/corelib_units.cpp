@@ -9,6 +9,9 @@
 #include "core/kwComm.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwFileUtils.h"
+#include "core/kwUtilsHost.h"
+#include "core/kwIniStorage.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 
@@ -17,6 +20,9 @@ namespace quillary {
 // From the generated source of resources/corelib.txt.
 void InitializeStringTable_corelib();
 void FinalizeStringTable_corelib();
+// From the generated source of the resources embedded into corelib.
+void InitializeResources_corelib();
+void FinalizeResources_corelib();
 
 namespace {
 
@@ -34,6 +40,10 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwComm", InitializeKwComm, FinalizeKwComm},
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
+    {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
+    {"kwFileUtils", nullptr, FinalizeKwFileUtils},
+    {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
+    {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
