@@ -35,6 +35,9 @@ struct TResourceTable {
 
 // A module handle: the resource table of a loaded module (a const TResourceTable*), or nullptr.
 using HMODULE = void*;
+inline HMODULE ModuleOf(const TResourceTable& aTable) {
+  return const_cast<TResourceTable*>(&aTable);
+}
 
 // Registering a table twice keeps one entry; unregistering an unknown table does nothing.
 void RegisterResourceTable(const TResourceTable& aTable);
