@@ -1,19 +1,21 @@
 // corelib's units in start-up order; they shut down in reverse when the library unloads.
-#include "core/kwDisplayFormat.h"
-#include "core/kwEnum.h"
-#include "core/kwRTTIClasses.h"
-#include "core/kwLanguage.h"
-#include "core/kwUtilsLanguage.h"
-#include "core/kwUtilsFormat.h"
-#include "core/kwDsIntf.h"
 #include "core/kwComm.h"
+#include "core/kwDisplayFormat.h"
+#include "core/kwDsIntf.h"
+#include "core/kwEnum.h"
+#include "core/kwLanguage.h"
+#include "core/kwRTTIClasses.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwUtilsFormat.h"
+#include "core/kwUtilsLanguage.h"
+#include "core/kwUtilsPersistent.h"
 #include "core/kwFileUtils.h"
 #include "core/kwUtilsHost.h"
 #include "core/kwIniStorage.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
+#include "printing/kwPrintrList.h"
 
 namespace quillary {
 
@@ -40,6 +42,8 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwComm", InitializeKwComm, FinalizeKwComm},
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
+    {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
+    {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
     {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
     {"kwFileUtils", nullptr, FinalizeKwFileUtils},
     {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},

@@ -1,12 +1,15 @@
 #include "core/kwComm.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <unordered_map>
 
 #include "core/kwDesignEventHub.h"
 #include "core/kwDsIntf.h"
 #include "core/kwUtilsNaming.h"
 #include "core/kwUtilsText.h"
+#include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/classes/datamodules.h"
 #include "platform/text/numbers.h"
@@ -50,6 +53,85 @@ String StepUntilFree(const String& aPrefix, const String& aName,
 
 }  // namespace
 
+// Removed entries leave a hole that a later pass squeezes out, so removing a partner from a long
+// list (a report's links when its components are freed) costs no shift and no search; long lists
+// also keep each partner's position by address.
+class TkwCommunicator::TLinks {
+ public:
+  Integer Count() const { return static_cast<Integer>(FLive); }
+  bool Contains(const TkwCommunicator* aPartner) const { return Find(aPartner) != kNone; }
+
+  void Add(TkwCommunicator* aPartner) {
+    FItems.push_back(aPartner);
+    ++FLive;
+    if (FIndex)
+      FIndex->emplace(aPartner, FItems.size() - 1);
+    else if (FItems.size() > kIndexed)
+      Reindex();
+  }
+
+  bool Remove(const TkwCommunicator* aPartner) {
+    const size_t at = Find(aPartner);
+    if (at == kNone) return false;
+    FItems[at] = nullptr;
+    if (FIndex) FIndex->erase(const_cast<TkwCommunicator*>(aPartner));
+    --FLive;
+    while (!FItems.empty() && !FItems.back()) FItems.pop_back();
+    if (FItems.size() > 2 * FLive + kIndexed) Squeeze();
+    return true;
+  }
+
+  // Raises EListError for an index outside the list.
+  TkwCommunicator* Items(Integer aIndex) {
+    if (aIndex < 0 || aIndex >= Count()) throw EListError(SysConst::SListIndexError, {aIndex});
+    if (FItems.size() != FLive) Squeeze();
+    return FItems[static_cast<size_t>(aIndex)];
+  }
+
+  void Clear() {
+    FItems.clear();
+    FLive = 0;
+    if (FIndex) FIndex->clear();
+  }
+
+  template <class F>
+  void ForEach(F aVisit) const {
+    for (TkwCommunicator* p : FItems)
+      if (p) aVisit(p);
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  static constexpr size_t kIndexed = 16;  // shorter lists are searched
+
+  size_t Find(const TkwCommunicator* aPartner) const {
+    if (!aPartner) return kNone;
+    if (FIndex) {
+      auto it = FIndex->find(const_cast<TkwCommunicator*>(aPartner));
+      return it == FIndex->end() ? kNone : it->second;
+    }
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i] == aPartner) return i;
+    return kNone;
+  }
+
+  void Squeeze() {
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
+    if (FIndex) Reindex();
+  }
+
+  void Reindex() {
+    if (!FIndex) FIndex = std::make_unique<std::unordered_map<TkwCommunicator*, size_t>>();
+    FIndex->clear();
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i]) FIndex->emplace(FItems[i], i);
+  }
+
+  std::vector<TkwCommunicator*> FItems;  // nullptr: a removed entry
+  size_t FLive = 0;
+  std::unique_ptr<std::unordered_map<TkwCommunicator*, size_t>> FIndex;
+};
+
 TkwCommunicator::TkwCommunicator(TComponent* aOwner) : TComponent(aOwner), FSerial(NextSerial()) {}
 
 TkwCommunicator::~TkwCommunicator() = default;
@@ -61,7 +143,7 @@ void TkwCommunicator::BeforeDestruction() {
   SendRemoveNotice();
   // A partner that linked during the notice is made to forget this object now, without further
   // calls.
-  for (TList* list : {FNotifyList.get(), FEventNotifyList.get()}) {
+  for (TLinks* list : {FNotifyList.get(), FEventNotifyList.get()}) {
     if (!list) continue;
     for (const TSnapEntry& e : Snapshot(list))
       if (e.Partner != this) e.Partner->Forget(this);
@@ -90,31 +172,26 @@ void TkwCommunicator::SendRemoveNotice() {
   }
 }
 
-std::vector<TkwCommunicator::TSnapEntry> TkwCommunicator::Snapshot(const TList* aList) {
+std::vector<TkwCommunicator::TSnapEntry> TkwCommunicator::Snapshot(const TLinks* aList) {
   std::vector<TSnapEntry> snap;
   if (!aList) return snap;
   snap.reserve(static_cast<size_t>(aList->Count()));
-  for (Pointer p : aList->List()) {
-    auto* c = static_cast<TkwCommunicator*>(p);
-    snap.push_back(TSnapEntry{c, c->FSerial});
-  }
+  aList->ForEach([&](TkwCommunicator* c) { snap.push_back(TSnapEntry{c, c->FSerial}); });
   return snap;
 }
 
-bool TkwCommunicator::StillIn(const TList* aList, const TSnapEntry& aEntry) {
-  return aList && aList->IndexOf(aEntry.Partner) >= 0 && aEntry.Partner->FSerial == aEntry.Serial;
+bool TkwCommunicator::StillIn(const TLinks* aList, const TSnapEntry& aEntry) {
+  return aList && aList->Contains(aEntry.Partner) && aEntry.Partner->FSerial == aEntry.Serial;
 }
 
 void TkwCommunicator::Forget(TkwCommunicator* aPartner) {
   if (FDesignEventHub == aPartner) FDesignEventHub = nullptr;
   if (FNotifyList) {
-    while (FNotifyList->Remove(aPartner) >= 0) {
-    }
+    FNotifyList->Remove(aPartner);
     if (FNotifyList->Count() == 0) FNotifyList.reset();
   }
   if (FEventNotifyList) {
-    while (FEventNotifyList->Remove(aPartner) >= 0) {
-    }
+    FEventNotifyList->Remove(aPartner);
     if (FEventNotifyList->Count() == 0) FEventNotifyList.reset();
   }
 }
@@ -124,8 +201,8 @@ void TkwCommunicator::Forget(TkwCommunicator* aPartner) {
 
 void TkwCommunicator::AddNotify(TkwCommunicator* aCommunicator) {
   if (!aCommunicator) return;
-  if (!FNotifyList) FNotifyList.reset(new TList());
-  if (FNotifyList->IndexOf(aCommunicator) >= 0) return;
+  if (!FNotifyList) FNotifyList = std::make_unique<TLinks>();
+  if (FNotifyList->Contains(aCommunicator)) return;
   FNotifyList->Add(aCommunicator);
   aCommunicator->AddNotify(this);
 }
@@ -138,11 +215,7 @@ void TkwCommunicator::RemoveNotify(TkwCommunicator* aCommunicator) {
     if (FEventNotifyList->Count() == 0) FEventNotifyList.reset();
   }
   if (!FNotifyList) return;
-  Integer index = FNotifyList->IndexOf(aCommunicator);
-  if (index >= 0) {
-    FNotifyList->Delete(index);
-    aCommunicator->RemoveNotify(this);
-  }
+  if (FNotifyList->Remove(aCommunicator)) aCommunicator->RemoveNotify(this);
   if (FNotifyList && FNotifyList->Count() == 0) FNotifyList.reset();
 }
 
@@ -167,7 +240,7 @@ void TkwCommunicator::Notify(TkwCommunicator* aCommunicator, TkwOperationType aO
 
 TkwCommunicator* TkwCommunicator::GetNotifyCommunicator(Integer aIndex) const {
   if (!FNotifyList) return nullptr;
-  return static_cast<TkwCommunicator*>(FNotifyList->Items(aIndex));
+  return FNotifyList->Items(aIndex);
 }
 
 Integer TkwCommunicator::GetNotifyCommunicatorCount() const {
@@ -179,8 +252,8 @@ Integer TkwCommunicator::GetNotifyCommunicatorCount() const {
 
 void TkwCommunicator::AddEventNotify(TkwCommunicator* aCommunicator) {
   if (!aCommunicator) return;
-  if (!FEventNotifyList) FEventNotifyList.reset(new TList());
-  if (FEventNotifyList->IndexOf(aCommunicator) >= 0) return;
+  if (!FEventNotifyList) FEventNotifyList = std::make_unique<TLinks>();
+  if (FEventNotifyList->Contains(aCommunicator)) return;
   if (aCommunicator->EventOrder().empty())
     FEventNotifyList->Add(aCommunicator);
   else
@@ -190,24 +263,20 @@ void TkwCommunicator::AddEventNotify(TkwCommunicator* aCommunicator) {
 
 void TkwCommunicator::InsertByOrder(TkwCommunicator* aCommunicator) {
   TOwned<TStringList> order(new TStringList());
-  for (Pointer p : std::vector<Pointer>(FEventNotifyList->List())) {
-    auto* c = static_cast<TkwCommunicator*>(p);
-    order->AddObject(c->EventOrder(), c);
-  }
+  std::vector<TkwCommunicator*> subscribers;
+  FEventNotifyList->ForEach([&](TkwCommunicator* c) { subscribers.push_back(c); });
+  for (TkwCommunicator* c : subscribers) order->AddObject(c->EventOrder(), c);
   order->AddObject(aCommunicator->EventOrder(), aCommunicator);
   order->Sort();
-  if (!FEventNotifyList) FEventNotifyList.reset(new TList());
+  if (!FEventNotifyList) FEventNotifyList = std::make_unique<TLinks>();
   FEventNotifyList->Clear();
-  for (Integer i = 0; i < order->Count(); ++i) FEventNotifyList->Add(order->Objects(i));
+  for (Integer i = 0; i < order->Count(); ++i)
+    FEventNotifyList->Add(static_cast<TkwCommunicator*>(order->Objects(i)));
 }
 
 void TkwCommunicator::RemoveEventNotify(TkwCommunicator* aCommunicator) {
   if (!FEventNotifyList) return;
-  Integer index = FEventNotifyList->IndexOf(aCommunicator);
-  if (index >= 0) {
-    FEventNotifyList->Delete(index);
-    RemoveNotify(aCommunicator);
-  }
+  if (FEventNotifyList->Remove(aCommunicator)) RemoveNotify(aCommunicator);
   if (FEventNotifyList && FEventNotifyList->Count() == 0) FEventNotifyList.reset();
 }
 
@@ -231,9 +300,10 @@ void TkwCommunicator::EventNotify(TkwCommunicator* aCommunicator, Integer aEvent
 
 bool TkwCommunicator::IsActiveNotify(Integer aEventID) const {
   if (static_cast<Cardinal>(aEventID) > 255 || !FNotifyList) return false;
-  for (Pointer p : FNotifyList->List())
-    if (static_cast<TkwCommunicator*>(p)->FEvents.Contains(static_cast<Byte>(aEventID))) return true;
-  return false;
+  bool active = false;
+  FNotifyList->ForEach(
+      [&](TkwCommunicator* c) { active = active || c->FEvents.Contains(static_cast<Byte>(aEventID)); });
+  return active;
 }
 
 Integer TkwCommunicator::GetEventNotifyCount() const {
@@ -242,7 +312,7 @@ Integer TkwCommunicator::GetEventNotifyCount() const {
 
 TkwCommunicator* TkwCommunicator::GetEventNotifyCommunicator(Integer aIndex) const {
   if (!FEventNotifyList) return nullptr;
-  return static_cast<TkwCommunicator*>(FEventNotifyList->Items(aIndex));
+  return FEventNotifyList->Items(aIndex);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/kwRTTIClasses.h"
 #include "core/kwTypes.h"
@@ -162,8 +164,11 @@ class TkwCommunicator : public TComponent, public IInterface {
     std::uint64_t Serial;
   };
 
-  static std::vector<TSnapEntry> Snapshot(const TList* aList);
-  static bool StillIn(const TList* aList, const TSnapEntry& aEntry);
+  // A list of partners in the order they came: constant-time membership, appending and removal.
+  class TLinks;
+
+  static std::vector<TSnapEntry> Snapshot(const TLinks* aList);
+  static bool StillIn(const TLinks* aList, const TSnapEntry& aEntry);
   void InsertByOrder(TkwCommunicator* aCommunicator);
   // Sends kwopRemove to every partner, last linked first, while this object is being freed.
   void SendRemoveNotice();
@@ -172,8 +177,8 @@ class TkwCommunicator : public TComponent, public IInterface {
 
   IkwComponentDesigner* FComponentDesigner = nullptr;
   TkwDesignStates FDesignState;
-  TOwned<TList> FNotifyList;
-  TOwned<TList> FEventNotifyList;
+  std::unique_ptr<TLinks> FNotifyList;
+  std::unique_ptr<TLinks> FEventNotifyList;
   TkwEvents FEvents;
   TkwCommunicator* FDesignEventHub = nullptr;
   String FUserName;

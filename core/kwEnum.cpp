@@ -2,9 +2,12 @@
 
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "core/kwTypes.h"
+#include "platform/base/ascii_fold.h"
 #include "platform/base/compression_types.h"
 #include "platform/base/strings.h"
 #include "platform/graphics/graphics_types.h"
@@ -13,56 +16,101 @@
 namespace quillary {
 namespace {
 
-// One value name of a registered type, its ordinal and the registry line of that type.
-struct TValueIndexEntry {
-  String Name;
-  Integer Ord;
-  Integer TypeIndex;
+// What the lookups consult, built from the registry's lines under the registry's lock and dropped
+// whenever the list changes (also through vqEnumTypes()), so it never outlives a line position.
+struct TEnumIndex {
+  struct TValue {
+    Integer Ord;
+    Integer TypeIndex;
+  };
+  // Whether every type and value name is plain: only then does a hashed answer equal the
+  // locale-aware scan, which also matches full-width letters or ignorable characters.
+  bool Plain = true;
+  std::unordered_map<String, Integer, TAsciiFoldHash, TAsciiFoldEqual> Types;
+  std::unordered_map<String, TValue, TAsciiFoldHash, TAsciiFoldEqual> Values;  // first registered wins
+  // Every value name in registry order, for the scan.
+  struct TScanEntry {
+    String Name;
+    Integer Ord;
+    Integer TypeIndex;
+  };
+  std::vector<TScanEntry> Scan;
 };
-using TValueIndex = std::vector<TValueIndexEntry>;
 
 // Zero-initialised pointers: no start-up order between files to rely on.
 TStringList* gEnumTypes = nullptr;
-// Every value name of every registered type, in registry order, built on the first lookup.
-// Dropped whenever the registry changes, so it never carries a line position that is gone.
-TValueIndex* gValueIndex = nullptr;
+std::unique_ptr<TEnumIndex> gIndex;
 
-void DropValueIndex() {
-  delete gValueIndex;
-  gValueIndex = nullptr;
+// A lookup on a worker thread (a report printing) may meet a registration or a first lookup on
+// another: the index is built, read and dropped only under this lock. Never freed, so it serves
+// until the very end of the process.
+std::recursive_mutex& EnumLock() {
+  static std::recursive_mutex* lock = new std::recursive_mutex;
+  return *lock;
 }
 
-PTypeInfo EntryTypeInfo(Integer aIndex) {
-  TObject* o = vqEnumTypes()->Objects(aIndex);
+void DropIndex(void*, TObject*) {
+  gIndex.reset();
+}
+
+PTypeInfo EntryTypeInfo(TStringList* aTypes, Integer aIndex) {
+  TObject* o = aTypes->Objects(aIndex);
   return Is<TkwEnumTypeEntry>(o) ? static_cast<TkwEnumTypeEntry*>(o)->TypeInfo() : nullptr;
 }
 
-const TValueIndex& ValueIndex() {
-  if (!gValueIndex) {
-    auto index = std::make_unique<TValueIndex>();
-    TStringList* types = vqEnumTypes();
-    for (Integer i = 0; i < types->Count(); ++i)
-      if (PTypeInfo info = EntryTypeInfo(i))
-        for (size_t k = 0; k < info->Names.size(); ++k)
-          index->push_back({info->Names[k], info->MinValue + static_cast<Integer>(k), i});
-    gValueIndex = index.release();
+// Call with the lock held.
+TStringList* Types() {
+  if (!gEnumTypes) {
+    gEnumTypes = new TStringList(true);
+    gEnumTypes->AfterConstruction();
+    gEnumTypes->SetOnChange(TNotifyEvent(nullptr, &DropIndex));
   }
-  return *gValueIndex;
+  return gEnumTypes;
+}
+
+// Call with the lock held.
+const TEnumIndex& Index() {
+  if (!gIndex) {
+    auto index = std::make_unique<TEnumIndex>();
+    TStringList* types = Types();
+    for (Integer i = 0; i < types->Count(); ++i) {
+      const String& name = types->Strings(i);
+      index->Plain = index->Plain && IsPlainName(name);
+      index->Types.emplace(name, i);
+      if (PTypeInfo info = EntryTypeInfo(types, i))
+        for (size_t k = 0; k < info->Names.size(); ++k) {
+          const Integer ord = info->MinValue + static_cast<Integer>(k);
+          index->Plain = index->Plain && IsPlainName(info->Names[k]);
+          index->Values.emplace(info->Names[k], TEnumIndex::TValue{ord, i});
+          index->Scan.push_back({info->Names[k], ord, i});
+        }
+    }
+    gIndex = std::move(index);
+  }
+  return *gIndex;
+}
+
+// The line of aTypeName, or -1; call with the lock held.
+Integer TypeLine(const String& aTypeName) {
+  const TEnumIndex& index = Index();
+  if (index.Plain && IsPlainName(aTypeName)) {
+    auto it = index.Types.find(std::u16string_view(aTypeName));
+    return it == index.Types.end() || it->second >= Types()->Count() ? -1 : it->second;
+  }
+  return Types()->IndexOf(aTypeName);
 }
 
 }  // namespace
 
 TStringList* vqEnumTypes() {
-  if (!gEnumTypes) {
-    gEnumTypes = new TStringList(true);
-    gEnumTypes->AfterConstruction();
-  }
-  return gEnumTypes;
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
+  return Types();
 }
 
 void vqRegisterEnum(const String& aName, PTypeInfo aTypeInfo) {
-  TStringList* types = vqEnumTypes();
-  DropValueIndex();
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
+  TStringList* types = Types();
+  gIndex.reset();  // a changed entry's values are not a change of the list
   Integer i = types->IndexOf(aName);
   if (i >= 0) {
     if (Is<TkwEnumTypeEntry>(types->Objects(i)))
@@ -77,8 +125,8 @@ void vqRegisterEnum(const String& aName, PTypeInfo aTypeInfo) {
 }
 
 void vqUnRegisterEnum(const String& aName) {
-  TStringList* types = vqEnumTypes();
-  DropValueIndex();
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
+  TStringList* types = Types();
   Integer i = types->IndexOf(aName);
   if (i >= 0) types->Delete(i);
 }
@@ -90,10 +138,19 @@ String vqEnumNameForValue(const String& aTypeName, Integer aOrd) {
 bool vqIsEnumValue(const String& aValueName, String& aEnumTypeName, Integer& aOrd) {
   aEnumTypeName.clear();
   aOrd = 0;
-  TStringList* types = vqEnumTypes();
-  for (const TValueIndexEntry& entry : ValueIndex()) {
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
+  const TEnumIndex& index = Index();
+  TStringList* types = Types();
+  if (index.Plain && IsPlainName(aValueName)) {
+    auto it = index.Values.find(std::u16string_view(aValueName));
+    // A list held in an update (BeginUpdate through vqEnumTypes) drops the index only at its end.
+    if (it == index.Values.end() || it->second.TypeIndex >= types->Count()) return false;
+    aEnumTypeName = types->Strings(it->second.TypeIndex);
+    aOrd = it->second.Ord;
+    return true;
+  }
+  for (const TEnumIndex::TScanEntry& entry : index.Scan) {
     if (!AnsiSameText(entry.Name, aValueName)) continue;
-    // A line removed behind the registry's back (through vqEnumTypes) answers nothing.
     if (entry.TypeIndex >= types->Count()) return false;
     aEnumTypeName = types->Strings(entry.TypeIndex);
     // The ordinal of the name that matched: the locale-aware match also takes names that a plain
@@ -105,8 +162,9 @@ bool vqIsEnumValue(const String& aValueName, String& aEnumTypeName, Integer& aOr
 }
 
 PTypeInfo vqEnumTypeInfo(const String& aTypeName) {
-  Integer i = vqEnumTypes()->IndexOf(aTypeName);
-  return i >= 0 ? EntryTypeInfo(i) : nullptr;
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
+  Integer i = TypeLine(aTypeName);
+  return i >= 0 ? EntryTypeInfo(Types(), i) : nullptr;
 }
 
 TOrdType vqEnumOrdType(const String& aTypeName) {
@@ -204,13 +262,15 @@ const Char kKeptAtShutDown[] = u"TkwOutlineNodeType";
 }  // namespace
 
 void InitializeKwEnum() {
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
   for (const TRegisteredEnum& e : kCorelibEnums) vqRegisterEnum(e.Name, &e.Info());
 }
 
 void FinalizeKwEnum() {
+  std::lock_guard<std::recursive_mutex> guard(EnumLock());
   for (const TRegisteredEnum& e : kCorelibEnums)
     if (String(e.Name) != kKeptAtShutDown) vqUnRegisterEnum(e.Name);
-  DropValueIndex();
+  gIndex.reset();
   FreeAndNil(gEnumTypes);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/classes/stringlist.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/os/screen.h"
 #include "platform/text/numbers.h"
 
@@ -260,5 +261,44 @@ Integer kwFontHeightForPPI(Integer aSize, Integer aPPI) {
 }
 
 }  // namespace detail
+
+namespace {
+
+// Runs aMeasure on the locked canvas of a new screen bitmap that has aFont's properties.
+template <class F>
+Integer MeasureOnScreenBitmap(const TFont* aFont, F aMeasure) {
+  TOwned<TBitmap> bitmap = MakeOwned<TBitmap>();
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Lock();
+  struct TUnlock {
+    TCanvas* Canvas;
+    ~TUnlock() { Canvas->Unlock(); }
+  } unlock{canvas};
+  if (aFont) canvas->SetFont(const_cast<TFont*>(aFont));
+  return aMeasure(canvas);
+}
+
+}  // namespace
+
+Integer kwGetSpTextWidth(const TFont* aFont, const String& aText) {
+  return MeasureOnScreenBitmap(aFont, [&](TCanvas* c) { return c->TextWidth(aText); });
+}
+
+Integer kwGetSpTextHeight(const TFont* aFont, const String& aText) {
+  return MeasureOnScreenBitmap(aFont, [&](TCanvas* c) { return c->TextHeight(aText); });
+}
+
+Integer kwGetSpAvgCharWidth(const TFont* aFont) {
+  return MeasureOnScreenBitmap(aFont, [](TCanvas* c) { return c->TextMetrics().tmAveCharWidth; });
+}
+
+Integer kwCalcTextHeight(const TFont* aFont) {
+  return kwGetSpTextHeight(aFont, u"H");
+}
+
+Integer kwDisplayWidthToPixels(Integer aWidth, TCanvas* aCanvas) {
+  if (!aCanvas) return 0;
+  return ToInteger((Int64(aWidth) + 1) * aCanvas->TextWidth(u"0"));
+}
 
 }  // namespace quillary

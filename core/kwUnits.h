@@ -18,6 +18,8 @@
 namespace quillary {
 
 class TStrings;
+class TFont;
+class TCanvas;
 
 // Answers True and sets aPixelsPerInch when aPrinter is a printer it knows, for the given axis.
 using TkwPrinterPixelsPerInchFunc = bool (*)(const TObject* aPrinter, TkwResolutionType aResolution,
@@ -69,6 +71,20 @@ Integer GetCurrentPPIForControl(const TObject* aControl);
 
 // The screen device's resolution in pixels.
 TPoint kwGetScreenRes();
+
+// Text measured in screen pixels, each on a new bitmap compatible with the screen whose canvas
+// stays locked while it is used (scripts measure on print threads too). A nil font measures
+// with the canvas's default font.
+Integer kwGetSpTextWidth(const TFont* aFont, const String& aText);
+// Ascent plus descent of the font.
+Integer kwGetSpTextHeight(const TFont* aFont, const String& aText);
+// The average character width of the font's metrics.
+Integer kwGetSpAvgCharWidth(const TFont* aFont);
+// The height of "H".
+Integer kwCalcTextHeight(const TFont* aFont);
+// (aWidth + 1) times the width of "0" on aCanvas: a display width counted in characters; 0
+// without a canvas.
+Integer kwDisplayWidthToPixels(Integer aWidth, TCanvas* aCanvas);
 
 // Anything with bounds that can be set in one call.
 template <class T>

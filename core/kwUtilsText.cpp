@@ -171,6 +171,17 @@ void kwStripOffTableName(std::u16string_view aName, String& aTableName, String& 
   }
 }
 
+namespace {
+
+// A selection quoted in a message: a huge one only by its start.
+String QuotedSelection(std::u16string_view aText) {
+  constexpr size_t MaxQuoted = 40;
+  if (aText.size() <= MaxQuoted) return String(aText);
+  return String(aText.substr(0, MaxQuoted)) + u"...";
+}
+
+}  // namespace
+
 void kwTextToPageList(std::u16string_view aText, TStringList* aList, bool aTrim) {
   // The selection is gathered as ranges first, so that a huge or repeated range costs nothing
   // before it is measured against the page limit.
@@ -180,7 +191,10 @@ void kwTextToPageList(std::u16string_view aText, TStringList* aList, bool aTrim)
   Int64 rangeStart = 0;
   auto endNumber = [&] {
     if (number.empty()) return;
-    const Int64 value = StrToInt(number);
+    Integer parsed;
+    if (!TryStrToInt(number, parsed))
+      throw EConvertError(SysConst::SInvalidInteger, {QuotedSelection(number)});
+    const Int64 value = parsed;
     ranges.emplace_back(value, value);
     if (!rangeMode) {
       rangeStart = value + 1;
@@ -214,7 +228,8 @@ void kwTextToPageList(std::u16string_view aText, TStringList* aList, bool aTrim)
   }
   for (const auto& r : merged) total += r.second - r.first + 1;
   if (total > kwMaxPageListCount)
-    throw EConvertError(u"Page selection '%s' holds more than %d pages", {String(aText), kwMaxPageListCount});
+    throw EConvertError(u"Page selection '%s' holds more than %d pages",
+                        {QuotedSelection(aText), kwMaxPageListCount});
 
   // Each page as "%8d" writes it: right-aligned in eight characters.
   std::vector<String> lines;
@@ -289,7 +304,13 @@ Integer kwCompareGuidMSSQLServer(const TGUID& a, const TGUID& b) {
 Integer kwCompareVariant(const Variant& a, const Variant& b) {
   if (VarIsNull(a)) return VarIsNull(b) ? 0 : -1;
   if (VarIsNull(b)) return 1;
-  switch (VarCompareValue(a, b)) {
+  TVariantRelationship order;
+  try {
+    order = VarCompareValue(a, b);
+  } catch (const EVariantError&) {
+    return 0;  // not comparable (a text that is no number against a number): a sort goes on
+  }
+  switch (order) {
     case vrLessThan:
       return -1;
     case vrGreaterThan:

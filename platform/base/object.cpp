@@ -1,7 +1,8 @@
 #include "platform/base/object.h"
 
-#include <map>
+#include <unordered_map>
 
+#include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/base/sync.h"
@@ -75,7 +76,8 @@ namespace {
 
 struct ClassRegistry {
   TCriticalSection lock;
-  std::map<String, const MetaClass*> byName;  // key: the name with ASCII letters upper-cased
+  // Hashed with ASCII letters folded: the type-name test of every script identifier asks here.
+  std::unordered_map<String, const MetaClass*, TAsciiFoldHash, TAsciiFoldEqual> byName;
 };
 
 ClassRegistry& Registry() {
@@ -88,13 +90,12 @@ ClassRegistry& Registry() {
 void RegisterClass(const MetaClass& aClass) {
   auto& r = Registry();
   TCriticalSectionLock guard(r.lock);
-  auto key = UpperCase(aClass.ClassName());
-  auto it = r.byName.find(key);
+  auto it = r.byName.find(std::u16string_view(aClass.ClassName()));
   if (it != r.byName.end()) {
     if (it->second == &aClass) return;
     throw EFilerError(SysConst::SDuplicateClass, {aClass.ClassName()});
   }
-  r.byName.emplace(std::move(key), &aClass);
+  r.byName.emplace(aClass.ClassName(), &aClass);
 }
 
 void RegisterClasses(std::initializer_list<const MetaClass*> aClasses) {
@@ -104,14 +105,14 @@ void RegisterClasses(std::initializer_list<const MetaClass*> aClasses) {
 void UnRegisterClass(const MetaClass& aClass) {
   auto& r = Registry();
   TCriticalSectionLock guard(r.lock);
-  auto it = r.byName.find(UpperCase(aClass.ClassName()));
+  auto it = r.byName.find(std::u16string_view(aClass.ClassName()));
   if (it != r.byName.end() && it->second == &aClass) r.byName.erase(it);
 }
 
 TClass GetClass(std::u16string_view aClassName) {
   auto& r = Registry();
   TCriticalSectionLock guard(r.lock);
-  auto it = r.byName.find(UpperCase(aClassName));
+  auto it = r.byName.find(aClassName);
   return it == r.byName.end() ? nullptr : it->second;
 }
 

@@ -108,7 +108,11 @@ void TCollection::InsertItem(TCollectionItem* aItem, Integer aIndex) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* aItem) {
-  std::erase(FItems, aItem);
+  // Clear frees from the back: that item leaves in constant time, so freeing all is linear.
+  if (!FItems.empty() && FItems.back() == aItem)
+    FItems.pop_back();
+  else
+    FItems.erase(std::find(FItems.begin(), FItems.end(), aItem));
   aItem->FCollection = nullptr;
 }
 

@@ -1,7 +1,11 @@
 #include "platform/classes/component.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
+#include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 
@@ -31,6 +35,64 @@ void Erase(std::vector<T*>& list, const T* c) {
 }  // namespace
 
 // TComponent
+
+// Names of owned components, folded the way FindComponent compares them. A name that several
+// components share (a descendant's ValidateRename may allow it) is looked up in the list, so the
+// first in list order still wins.
+struct TComponent::TNameIndex {
+  struct TSlot {
+    TComponent* First;
+    Integer Count;
+  };
+  std::unordered_map<String, TSlot, TAsciiFoldHash, TAsciiFoldEqual> Names;
+};
+
+// A notice under way over the owned list. It walks the live list from the end by position and
+// follows removals and appends; only a move inside the list (SetComponentIndex) makes it copy the
+// part still to visit, so a notice costs no copy and no search per receiver.
+struct TComponent::TNoticeWalk {
+  TNoticeWalk* Next = nullptr;
+  size_t Pos = 0;                                  // components [0, Pos) are still to be told
+  std::unique_ptr<std::vector<TComponent*>> Rest;  // after a move: the components still to be told
+  std::vector<TComponent*> Left;                   // after a move: who left since
+};
+
+TComponent::~TComponent() = default;
+
+bool TComponent::MayHear(const TComponent* aComponent) {
+  if (!aComponent->FComponents.empty() || !aComponent->FFreeNotifies.empty()) return true;
+#if defined(__GXX_ABI_VERSION)
+  // The Itanium C++ ABI (GCC and Clang on Linux) stores a pointer to a virtual member as one plus
+  // its offset in the table of virtual functions: comparing that entry of the component's table
+  // with a plain component's tells whether its class overrides Notification.
+  using TNotice = void (TComponent::*)(TComponent*, TOperation);
+  static const std::ptrdiff_t slot = [] {
+    TNotice notice = &TComponent::Notification;
+    std::uintptr_t word;
+    std::memcpy(&word, &notice, sizeof word);
+    return (word & 1) ? static_cast<std::ptrdiff_t>((word - 1) / sizeof(void*)) : std::ptrdiff_t(-1);
+  }();
+  static void* const plain = [] {
+    if (slot < 0) return static_cast<void*>(nullptr);
+    TComponent probe(nullptr);  // never inserted anywhere
+    return (*reinterpret_cast<void* const* const*>(&probe))[slot];
+  }();
+  if (!plain) return true;
+  return (*reinterpret_cast<void* const* const*>(aComponent))[slot] != plain;
+#else
+  return true;
+#endif
+}
+
+void TComponent::Hears(TComponent* aComponent) {
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), aComponent);
+  if (it == FComponents.rend()) return;
+  const size_t index = static_cast<size_t>(FComponents.rend() - it) - 1;
+  if (!FHears[index]) {
+    FHears[index] = true;
+    ++FHearing;
+  }
+}
 
 bool IsValidIdent(std::u16string_view aName) {
   auto alpha = [](Char c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
@@ -72,7 +134,13 @@ void TComponent::SetName(const String& aNewName) {
     FOwner->ValidateRename(this, FName, aNewName);
   else
     ValidateRename(nullptr, FName, aNewName);
-  FName = aNewName;
+  if (TComponent* owner = FOwner) {
+    owner->UnindexName(this, FName);
+    FName = aNewName;
+    owner->IndexName(this);
+  } else {
+    FName = aNewName;
+  }
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
@@ -103,12 +171,26 @@ void TComponent::SetComponentIndex(Integer aValue) {
   if (aValue < 0) aValue = 0;
   if (aValue > last) aValue = last;
   if (aValue == current) return;
+  // A notice under way stops following positions: it keeps the components it has still to tell.
+  for (TNoticeWalk* walk = FOwner->FWalks; walk; walk = walk->Next)
+    if (!walk->Rest)
+      walk->Rest = std::make_unique<std::vector<TComponent*>>(
+          list.begin(), list.begin() + static_cast<std::ptrdiff_t>(walk->Pos));
+  auto& hears = FOwner->FHears;
+  const bool hearing = hears[static_cast<size_t>(current)];
   list.erase(list.begin() + current);
   list.insert(list.begin() + aValue, this);
+  hears.erase(hears.begin() + current);
+  hears.insert(hears.begin() + aValue, hearing);
 }
 
 TComponent* TComponent::FindComponent(std::u16string_view aName) const {
   if (aName.empty()) return nullptr;
+  if (FNameIndex) {
+    auto it = FNameIndex->Names.find(aName);
+    if (it == FNameIndex->Names.end()) return nullptr;
+    if (it->second.Count == 1 && it->second.First) return it->second.First;
+  }
   for (TComponent* c : FComponents)
     if (SameText(c->FName, aName)) return c;
   return nullptr;
@@ -134,14 +216,58 @@ void TComponent::RemoveComponent(TComponent* aComponent) {
 }
 
 void TComponent::Insert(TComponent* aComponent) {
+  const bool hears = MayHear(aComponent);
   FComponents.push_back(aComponent);
+  FHears.push_back(hears);
+  FHearing += hears;
   aComponent->FOwner = this;
+  IndexName(aComponent);
+  // With its first component this one passes notices on.
+  if (FComponents.size() == 1 && FOwner) FOwner->Hears(this);
 }
 
 void TComponent::Remove(TComponent* aComponent) {
   aComponent->FOwner = nullptr;
-  Erase(FComponents, aComponent);
-  for (auto* walk : FWalks) walk->push_back(aComponent);
+  // Components mostly leave last first (DestroyComponents, frees in reverse order of creation).
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), aComponent);
+  if (it != FComponents.rend()) {
+    const size_t index = static_cast<size_t>(FComponents.rend() - it) - 1;
+    FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(index));
+    FHearing -= FHears[index];
+    FHears.erase(FHears.begin() + static_cast<std::ptrdiff_t>(index));
+    for (TNoticeWalk* walk = FWalks; walk; walk = walk->Next) {
+      if (walk->Rest)
+        walk->Left.push_back(aComponent);
+      else if (index < walk->Pos)
+        --walk->Pos;
+    }
+  }
+  UnindexName(aComponent, aComponent->FName);
+}
+
+void TComponent::IndexName(TComponent* aComponent) {
+  if (!FNameIndex) {
+    // A few components are searched; the index pays from a few dozen on.
+    constexpr size_t kIndexed = 32;
+    if (FComponents.size() <= kIndexed) return;
+    FNameIndex = std::make_unique<TNameIndex>();
+    for (TComponent* c : FComponents)
+      if (c != aComponent) IndexName(c);
+  }
+  if (aComponent->FName.empty()) return;
+  auto [it, added] = FNameIndex->Names.try_emplace(aComponent->FName, TNameIndex::TSlot{aComponent, 0});
+  ++it->second.Count;
+}
+
+void TComponent::UnindexName(TComponent* aComponent, const String& aName) {
+  if (aName.empty() || !FNameIndex) return;
+  auto it = FNameIndex->Names.find(std::u16string_view(aName));
+  if (it == FNameIndex->Names.end()) return;
+  if (--it->second.Count == 0) {
+    FNameIndex->Names.erase(it);
+  } else if (it->second.First == aComponent) {
+    it->second.First = nullptr;  // looked up in the list from now on
+  }
 }
 
 void TComponent::DestroyComponents() {
@@ -157,26 +283,34 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
   if (FComponentState.Contains(csDestroying)) return;
   FComponentState.Include(csDestroying);
-  for (TComponent* c : std::vector<TComponent*>(FComponents))
-    if (c->FOwner == this) c->Destroying();
+  // Marking changes no list.
+  for (TComponent* c : FComponents) c->Destroying();
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-  if (FComponents.empty()) return;
-  // Components that leave during the walk are not told. The walk records who leaves instead of
-  // searching the owned list before every call, so one notice costs one pass over the list.
-  std::vector<TComponent*> snapshot = FComponents;
-  std::vector<TComponent*> left;
-  FWalks.push_back(&left);
-  try {
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
-      if (!Contains(left, *it)) (*it)->Notification(AComponent, Operation);
-  } catch (...) {
-    Erase(FWalks, &left);
-    throw;
+  if (FHearing == 0) return;
+  // Components that leave during the walk are not told, nor those that join.
+  TNoticeWalk walk;
+  walk.Next = FWalks;
+  walk.Pos = FComponents.size();
+  FWalks = &walk;
+  struct Unlink {
+    TComponent* Self;
+    TNoticeWalk* Walk;
+    ~Unlink() { Self->FWalks = Walk->Next; }
+  } unlink{this, &walk};
+  while (walk.Pos > 0) {
+    TComponent* c;
+    if (walk.Rest) {
+      c = (*walk.Rest)[--walk.Pos];
+      if (Contains(walk.Left, c)) continue;
+    } else {
+      if (!FHears[--walk.Pos]) continue;
+      c = FComponents[walk.Pos];
+    }
+    c->Notification(AComponent, Operation);
   }
-  Erase(FWalks, &left);
 }
 
 void TComponent::FreeNotification(TComponent* aComponent) {
@@ -186,6 +320,9 @@ void TComponent::FreeNotification(TComponent* aComponent) {
   if (!Contains(FFreeNotifies, aComponent)) FFreeNotifies.push_back(aComponent);
   if (!Contains(aComponent->FFreeNotifies, this)) aComponent->FFreeNotifies.push_back(this);
   FComponentState.Include(csFreeNotification);
+  // Both now pass removal notices on to their partner.
+  if (FOwner) FOwner->Hears(this);
+  if (aComponent->FOwner) aComponent->FOwner->Hears(aComponent);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* aComponent) {
@@ -193,6 +330,7 @@ void TComponent::RemoveFreeNotification(TComponent* aComponent) {
 }
 
 void TComponent::UnlinkFreeNotification(TComponent* aComponent) {
+  if (FFreeNotifies.empty() && aComponent->FFreeNotifies.empty()) return;  // every sibling's notice asks
   Erase(FFreeNotifies, aComponent);
   Erase(aComponent->FFreeNotifies, this);
   if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);

@@ -8,6 +8,7 @@
 // TOwned<>: the owner frees it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/method.h"
@@ -103,7 +104,7 @@ class TComponent : public TPersistent {
   }
 
  protected:
-  ~TComponent() override = default;
+  ~TComponent() override;
 
   // Told when aComponent is inserted into or removed from this owner, and when a free-notification
   // partner is freed. The default passes the news on to every owned component.
@@ -121,14 +122,26 @@ class TComponent : public TPersistent {
   void Insert(TComponent* aComponent);
   void Remove(TComponent* aComponent);
   void UnlinkFreeNotification(TComponent* aComponent);
+  void IndexName(TComponent* aComponent);
+  // Whether aComponent may do anything with a notice: a component of a class that keeps the default
+  // Notification, without components or free-notification partners, does nothing with it.
+  static bool MayHear(const TComponent* aComponent);
+  void Hears(TComponent* aComponent);
+  void UnindexName(TComponent* aComponent, const String& aName);
+
+  struct TNameIndex;
+  struct TNoticeWalk;
 
   TComponent* FOwner = nullptr;
   TComponent* FPendingOwner = nullptr;  // set by the constructor, taken by AfterConstruction
   String FName;
   NativeInt FTag = 0;
   std::vector<TComponent*> FComponents;
+  std::vector<bool> FHears;  // per owned component: MayHear, kept true once it was
+  size_t FHearing = 0;       // how many of FHears are true
   std::vector<TComponent*> FFreeNotifies;
-  std::vector<std::vector<TComponent*>*> FWalks;  // notices under way: who left during each
+  std::unique_ptr<TNameIndex> FNameIndex;  // the owned components by name; made with the first name
+  TNoticeWalk* FWalks = nullptr;           // notices under way over FComponents, innermost first
 };
 
 using TComponentClass = const MetaClass*;

@@ -69,7 +69,7 @@ class BinaryToText {
   void NewLine() { FText += "\r\n"; }
 
   void Enter() {
-    if (++FDepth > MaxTextDepth) throw EReadError(SysConst::SReadError);
+    if (++FDepth > MaxTextDepth) throw EReadError(SysConst::SNestingTooDeep);
   }
 
   void ConvertObject(Integer aIndent) {
@@ -420,7 +420,7 @@ class TextToBinary {
   }
 
   void Enter() {
-    if (++FDepth > MaxTextDepth) Error(u"Nesting too deep");
+    if (++FDepth > MaxTextDepth) Error(SysConst::SNestingTooDeep);
   }
 
   bool AtObjectStart() const { return IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline"); }
@@ -554,9 +554,7 @@ class TextToBinary {
   void WriteNumber() {
     switch (FSuffix) {
       case 's':
-        if (std::isfinite(FFloat) && std::fabs(FFloat) > 3.4028234663852886e38)
-          Error(u"Invalid floating point value");
-        FWriter.WriteSingle(static_cast<Single>(FFloat));
+        FWriter.WriteSingle(ParseSingle(FNumberText));
         break;
       case 'c':
         FWriter.WriteCurrency(ParseCurrency(FNumberText));
@@ -567,6 +565,23 @@ class TextToBinary {
       default:
         FWriter.WriteFloat(FFloat);
     }
+  }
+
+  // Rounded once, from the decimal to the nearest Single: through a double first, the text of the
+  // largest Single lies beyond it.
+  Single ParseSingle(const std::string& aText) {
+    const char* first = aText.data() + (aText[0] == '+' ? 1 : 0);
+    const char* last = aText.data() + aText.size();
+    Single v;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
+      // Too small for a Single: a zero of its sign, as the nearest Single is.
+      double d;
+      auto rd = std::from_chars(first, last, d);
+      if (rd.ec == std::errc() && rd.ptr == last && std::fabs(d) < 1) return static_cast<Single>(d);
+    }
+    if (r.ec != std::errc() || r.ptr != last) Error(u"Invalid floating point value");
+    return v;
   }
 
   // Exact: the amount has at most four decimals.
@@ -588,8 +603,9 @@ class TextToBinary {
     if (i != aText.size()) Error(u"Invalid currency value");
     for (; decimals < 4; ++decimals) fraction *= 10;
     UInt64 raw = whole * Currency::Scale + fraction;
-    if (raw > UInt64(INT64_MAX)) Error(u"Invalid currency value");
-    return Currency::FromRaw(negative ? -static_cast<Int64>(raw) : static_cast<Int64>(raw));
+    // The negative range reaches one unit further than the positive.
+    if (raw > UInt64(INT64_MAX) + (negative ? 1 : 0)) Error(u"Invalid currency value");
+    return Currency::FromRaw(static_cast<Int64>(negative ? UInt64(0) - raw : raw));
   }
 
   void ParseBinary() {

@@ -127,7 +127,7 @@ void TReader::Read(void* aBuffer, Int64 aCount) {
 }
 
 void TReader::Enter() {
-  if (FDepth >= MaxReadDepth) throw EReadError(SInvalidImage);
+  if (FDepth >= MaxReadDepth) throw EReadError(SysConst::SNestingTooDeep);
   ++FDepth;
 }
 

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "platform/base/strings.h"
+#include "platform/graphics/font_engine.h"
 
 namespace quillary {
 namespace {
@@ -16,6 +19,12 @@ namespace {
 std::mutex& FontConfigLock() {
   static std::mutex lock;
   return lock;
+}
+
+using TMatchCache = std::map<std::tuple<String, bool, bool>, std::pair<std::string, Integer>>;
+TMatchCache& MatchCache() {
+  static TMatchCache* cache = new TMatchCache;  // guarded by FontConfigLock
+  return *cache;
 }
 
 Cardinal ReadBE32(const std::vector<Byte>& aData, std::size_t aAt) {
@@ -65,17 +74,19 @@ bool FindTable(const std::vector<Byte>& aData, Integer aFaceIndex, Cardinal aTag
 
 }  // namespace
 
-void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic) {
-  FFamily = aFamily;
-  FBold = aBold;
-  FItalic = aItalic;
-  FFileName.clear();
-  FFaceIndex = 0;
-  FLoaded = false;
-  FData.clear();
+void MatchFontFile(const String& aFamily, bool aBold, bool aItalic, std::string& aFileName,
+                   Integer& aFaceIndex) {
+  aFileName.clear();
+  aFaceIndex = 0;
   if (aFamily.empty()) return;
-
   std::lock_guard<std::mutex> guard(FontConfigLock());
+  auto key = std::make_tuple(aFamily, aBold, aItalic);
+  auto& cache = MatchCache();
+  if (auto it = cache.find(key); it != cache.end()) {
+    aFileName = it->second.first;
+    aFaceIndex = it->second.second;
+    return;
+  }
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return;
   std::string family = UTF8Encode(aFamily);
@@ -90,13 +101,33 @@ void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic)
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-      FFileName = reinterpret_cast<const char*>(file);
+      aFileName = reinterpret_cast<const char*>(file);
       if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
-        FFaceIndex = index & 0xFFFF;  // the upper half numbers named instances of a variable font
+        aFaceIndex = index & 0xFFFF;  // the upper half numbers named instances of a variable font
     }
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
+  if (cache.size() > 1024) cache.clear();
+  cache.emplace(key, std::make_pair(aFileName, aFaceIndex));
+}
+
+void TDeviceContext::SelectFont(const String& aFamily, bool aBold, bool aItalic) {
+  TDCFont font = FFont;
+  font.Family = aFamily;
+  font.Bold = aBold;
+  font.Italic = aItalic;
+  SelectFont(font);
+}
+
+void TDeviceContext::SelectFont(const TDCFont& aFont) {
+  const bool sameFace =
+      FFont.Family == aFont.Family && FFont.Bold == aFont.Bold && FFont.Italic == aFont.Italic;
+  FFont = aFont;
+  if (sameFace && !FFileName.empty()) return;
+  FLoaded = false;
+  FData.clear();
+  MatchFontFile(aFont.Family, aFont.Bold, aFont.Italic, FFileName, FFaceIndex);
 }
 
 const std::vector<Byte>& TDeviceContext::FontFileData() const {
@@ -136,12 +167,64 @@ Cardinal GetFontData(HDC aDC, Cardinal aTable, Cardinal aOffset, void* aBuffer, 
 
 Integer AddFontResource(const String& aFileName) {
   std::lock_guard<std::mutex> guard(FontConfigLock());
+  MatchCache().clear();
   std::string name = UTF8Encode(aFileName);
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(name.c_str())) ? 1 : 0;
 }
 
+std::vector<TFontFamilyInfo> EnumFontFamilies(HDC) {
+  // Character sets by letters only they hold.
+  static const struct {
+    Byte CharSet;
+    FcChar32 Probe;
+  } kSets[] = {{0, 0x00C4}, {238, 0x0150}, {204, 0x0416}, {161, 0x03A9}, {162, 0x011E}, {186, 0x0116}};
+  std::map<String, std::pair<Byte, Integer>> families;  // name -> (type flags, charset bits)
+  {
+    std::lock_guard<std::mutex> guard(FontConfigLock());
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_SCALABLE, FC_CHARSET, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcPattern* font = set->fonts[i];
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+      String name = UTF8ToString(reinterpret_cast<const char*>(family));
+      if (name.empty()) continue;
+      FcBool scalable = FcFalse;
+      FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+      FcChar8* format = nullptr;
+      FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
+      const std::string f = format ? reinterpret_cast<const char*>(format) : "";
+      Byte type = scalable ? ((f == "TrueType" || f == "CFF") ? TRUETYPE_FONTTYPE : 0) : RASTER_FONTTYPE;
+      Integer sets = 0;
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars) {
+        for (size_t k = 0; k < std::size(kSets); ++k)
+          if (FcCharSetHasChar(chars, kSets[k].Probe)) sets |= 1 << k;
+        if (!FcCharSetHasChar(chars, 'A')) sets = 1 << std::size(kSets);  // a symbol font
+      }
+      auto& entry = families[name];
+      entry.first |= type;
+      entry.second |= sets ? sets : 1;
+    }
+    if (set) FcFontSetDestroy(set);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+  }
+  std::vector<TFontFamilyInfo> result;
+  for (const auto& [name, entry] : families) {
+    for (size_t k = 0; k <= std::size(kSets); ++k) {
+      if (!(entry.second >> k & 1)) continue;
+      result.push_back(TFontFamilyInfo{name, k < std::size(kSets) ? kSets[k].CharSet : Byte(2), entry.first});
+    }
+  }
+  return result;
+}
+
 void FinalizeGraphicsFonts() {
+  fontengine::Finalize();
   std::lock_guard<std::mutex> guard(FontConfigLock());
+  MatchCache().clear();
   FcFini();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/text/format.h"
 #include "platform/text/variant.h"
 
+#include <algorithm>
+
 #include "platform/base/exceptions.h"
 #include "platform/base/object.h"
 #include "platform/base/strings.h"
@@ -28,6 +30,11 @@ String HexText(UInt64 v, bool upper) {
   } while (v);
   return r;
 }
+
+// Formats come from templates and language files: a width or precision, literal or from '*', and
+// the whole result are bounded so that a bad one is an error instead of an exhausted memory.
+constexpr int MaxFormatWidth = 0x7FFFFFF;
+constexpr size_t MaxFormatResult = MaxFormatWidth;
 
 struct Directive {
   bool leftAlign = false;
@@ -64,7 +71,7 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
   auto readNumber = [&](int& target) {
     if (i < n && aFormat[i] == u'*') {
       const TVarRec& a = nextArg();
-      if (a.VType != TVarRec::vtInteger) BadFormat(aFormat);
+      if (a.VType != TVarRec::vtInteger || a.VInteger > MaxFormatWidth) BadFormat(aFormat);
       target = a.VInteger;
       ++i;
       return true;
@@ -73,7 +80,7 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
       long long v = 0;
       while (i < n && aFormat[i] >= u'0' && aFormat[i] <= u'9') {
         v = v * 10 + (aFormat[i] - u'0');
-        if (v > 0x7FFFFFF) BadFormat(aFormat);
+        if (v > MaxFormatWidth) BadFormat(aFormat);
         ++i;
       }
       target = static_cast<int>(v);
@@ -126,11 +133,26 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
     if (given.VType == TVarRec::vtVariant && given.VVariant) {
       const Variant& v = *given.VVariant;
       switch (lower) {
-        case u's': variantText = VarToStr(v); converted = TVarRec(variantText); break;
-        case u'd': case u'u': case u'x': converted = TVarRec(v.AsInt64()); break;
-        case u'm': converted = TVarRec(v.AsCurrency()); break;
-        case u'e': case u'f': case u'g': case u'n': converted = TVarRec(v.AsDouble()); break;
-        default: break;
+        case u's':
+          variantText = VarToStr(v);
+          converted = TVarRec(variantText);
+          break;
+        case u'd':
+        case u'u':
+        case u'x':
+          converted = TVarRec(v.AsInt64());
+          break;
+        case u'm':
+          converted = TVarRec(v.AsCurrency());
+          break;
+        case u'e':
+        case u'f':
+        case u'g':
+        case u'n':
+          converted = TVarRec(v.AsDouble());
+          break;
+        default:
+          break;
       }
     }
     const TVarRec& a = converted;
@@ -244,6 +266,8 @@ String Format(std::u16string_view aFormat, const TVarRec* aArgs, size_t aCount,
       default:
         BadFormat(aFormat);
     }
+    if (out.size() + std::max(text.size(), static_cast<size_t>(std::max(d.width, 0))) > MaxFormatResult)
+      throw EConvertError(SysConst::SFormatTooLong);
     if (d.width > 0 && static_cast<int>(text.size()) < d.width) {
       size_t pad = static_cast<size_t>(d.width) - text.size();
       if (d.leftAlign)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/kwEnum.h"
@@ -24,30 +26,17 @@ constexpr Char kCR = u'\r';
 constexpr Char kLF = u'\n';
 constexpr Char kQuote = u'\'';
 
+const String& EmptyText() {
+  static const String* empty = new String;  // never freed: tokens may outlive any unit
+  return *empty;
+}
+
 bool IsDecimalDigit(Char c) {
   return c >= u'0' && c <= u'9';
 }
 
-// After an unreadable number literal only its first digit becomes an error token, so each of the
-// following aDigits - 1 integer digits starts a literal of its own with the same ending. Answers
-// how many digits from the start are unreadable that way (at least 1, at most aDigits). Whether a
-// rest reads only gets likelier as digits drop off its front (its value shrinks; a misplaced point
-// or a bare exponent sign stays), so the first readable rest is found by bisection: reading every
-// rest in turn would take time that grows with the square of a long run of digits.
-Integer UnreadableDigits(TStream& aSource, Int64 aStart, Integer aDigits) {
-  Integer low = 1;  // the literal from digit low - 1 is unreadable
-  Integer high = aDigits;
-  while (low < high) {
-    const Integer middle = low + (high - low) / 2;
-    aSource.SetPosition(aStart + middle * static_cast<Int64>(sizeof(Char)));
-    TvqNumberToken rest;
-    rest.ReadValue(aSource);
-    if (rest.TokenType() == ttNumber)
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  return low;
+inline TvqCharacterType CharType(Char c) {
+  return c < 256 ? vqAnsiCharMap[c] : vqCharMap(c);
 }
 
 String BytesToString(const TMemoryStream& aStream) {
@@ -59,7 +48,320 @@ String BytesToString(const TMemoryStream& aStream) {
 
 }  // namespace
 
+// Reads tokens straight from the characters of the source: each reader starts at the character
+// that chose it and leaves the cursor on the character that ends the token. A reader records the
+// token's text as a piece of the source (Slice) or, for a string literal, as built text (Built).
+struct TvqScanner {
+  TvqScanner(const Char* aBegin, const Char* aEnd) : P(aBegin), End(aEnd) {}
+
+  const Char* P;
+  const Char* End;
+  const Char* TextBegin = nullptr;  // the token's text is [TextBegin, TextEnd) of the source...
+  const Char* TextEnd = nullptr;
+  String Built;  // ...or, with UseBuilt, this
+  bool UseBuilt = false;
+
+  bool AtEnd() const { return P >= End; }
+  Char Peek() const { return P < End ? *P : 0; }
+  void Slice(const Char* aBegin) {
+    TextBegin = aBegin;
+    TextEnd = P;
+    UseBuilt = false;
+  }
+  std::u16string_view Text() const {
+    return UseBuilt ? std::u16string_view(Built) : std::u16string_view(TextBegin, TextEnd - TextBegin);
+  }
+
+  // The word's text only; the parser classifies it.
+  void Word() {
+    const Char* begin = P;
+    while (P < End) {
+      const TvqCharacterType type = CharType(*P);
+      if (type != ctLetter && type != ctDigit) break;
+      ++P;
+    }
+    Slice(begin);
+  }
+
+  // An integer (daInteger) or real (daExtended) literal; "." is the decimal point in every locale.
+  void Number(TvqToken& aToken) {
+    enum { kInteger, kFraction, kExponent } part = kInteger;
+    const Char* begin = P;
+    const Char* integerEnd = nullptr;
+    const Char* fractionBegin = nullptr;
+    const Char* fractionEnd = nullptr;
+    const Char* exponentBegin = nullptr;
+    bool malformed = false;
+    aToken.FDataType = daInteger;
+    while (P < End) {
+      const Char c = *P;
+      if (IsDecimalDigit(c)) {
+        ++P;
+        continue;
+      }
+      if (c == u'.' && part == kInteger) {
+        if (P + 1 < End && P[1] == u'.') break;  // "1..5": the integer ends before the range operator
+        integerEnd = P++;
+        fractionBegin = P;
+        part = kFraction;
+        aToken.FDataType = daExtended;
+        continue;
+      }
+      if (c == u'.') {
+        // A second point ("1.2.3", "1.5E3.2") makes the literal unreadable.
+        ++P;
+        malformed = true;
+        break;
+      }
+      if ((c == u'E' || c == u'e') && part == kFraction) {
+        fractionEnd = P++;
+        part = kExponent;
+        exponentBegin = P;
+        if (P < End && (*P == u'+' || *P == u'-')) ++P;
+        continue;
+      }
+      // Anything else, an exponent letter right after the integer digits and a sign that does not
+      // follow the exponent letter included, ends the literal and begins the next token.
+      break;
+    }
+    const Char* last = malformed ? P - 1 : P;
+    TextBegin = begin;
+    TextEnd = last;
+    UseBuilt = false;
+
+    bool converted = false;
+    if (!malformed && part == kInteger) {
+      const std::size_t digits = static_cast<std::size_t>(P - begin);
+      if (digits > 0 && digits <= 9) {
+        Integer value = 0;
+        for (const Char* q = begin; q < P; ++q) value = value * 10 + (*q - u'0');
+        aToken.FValue.FInteger = value;
+        converted = true;
+      } else {
+        converted = TryStrToInt(String(begin, P), aToken.FValue.FInteger);
+      }
+      if (converted) aToken.FValueKind = TvqToken::kIntegerValue;
+    } else if (!malformed) {
+      if (!fractionEnd) fractionEnd = P;
+      String literal(begin, integerEnd);
+      literal += u'.';
+      if (fractionBegin == fractionEnd)
+        literal += u'0';
+      else
+        literal.append(fractionBegin, fractionEnd);
+      if (exponentBegin && exponentBegin < P) {  // "1.5E" reads as 1.5
+        literal += u'E';
+        literal.append(exponentBegin, P);
+      }
+      TFormatSettings settings;
+      settings.DecimalSeparator = u'.';
+      converted = TextToFloat(literal, aToken.FValue.FExtended, settings);
+      if (converted) aToken.FValueKind = TvqToken::kFloatValue;
+    }
+    aToken.FTokenType = converted ? ttNumber : ttError;
+  }
+
+  // A one- or two-character symbol.
+  void Special(TvqToken& aToken) {
+    const Char* begin = P;
+    if (P >= End) return Slice(begin);
+    ++P;
+    TvqTokenType kind;
+    Symbol(begin, 1, kind);
+    aToken.FTokenType = kind;
+    if ((kind == ttColon || kind == ttLt || kind == ttGt || kind == ttPeriod) && P < End) {
+      TvqTokenType pairKind;
+      if (Symbol(begin, 2, pairKind)) {
+        ++P;
+        aToken.FTokenType = pairKind;
+      }
+    }
+    Slice(begin);
+  }
+
+  // Whether the one or two characters at aAt are a reserved symbol; a parser's scanner remembers
+  // the answers of one Read.
+  struct TSymbol {
+    bool Reserved;
+    TvqTokenType Kind;
+  };
+  std::unordered_map<std::uint32_t, TSymbol>* Symbols = nullptr;
+  bool Symbol(const Char* aAt, int aLength, TvqTokenType& aKind) {
+    const std::uint32_t key = aAt[0] | (aLength == 2 ? std::uint32_t(aAt[1]) << 16 : 0);
+    if (Symbols) {
+      auto it = Symbols->find(key);
+      if (it != Symbols->end()) {
+        aKind = it->second.Kind;
+        return it->second.Reserved;
+      }
+    }
+    const bool reserved = TvqReservedWordInfoList::IsReservedWord(String(aAt, aAt + aLength), aKind);
+    if (Symbols) Symbols->emplace(key, TSymbol{reserved, aKind});
+    return reserved;
+  }
+
+  // A literal in apostrophes; a doubled apostrophe stands for one. With aSkipQuotes off the text
+  // keeps the source form (enclosing and doubled apostrophes).
+  void Quoted(TvqToken& aToken, bool aSkipQuotes) {
+    Integer quotes = 0;  // the opening and the closing apostrophe
+    Integer run = 0;     // apostrophes in a row inside the literal
+    const Char* valueBegin = nullptr;
+    bool plain = true;  // the value is the source between the apostrophes, no doubled one in it
+    if (P < End) {
+      ++P;
+      quotes = 1;
+      valueBegin = P;
+    }
+    Built.clear();
+    const Char* valueEnd = P;
+    auto apostrophe = [&] {
+      plain = false;
+      Built.append(aSkipQuotes ? 1 : 2, kQuote);
+    };
+    while (quotes == 1) {
+      if (P >= End) {
+        if (run == 1) quotes = 2;
+        break;
+      }
+      const Char c = *P++;
+      if (c == kQuote) {
+        if (++run == 3) {
+          apostrophe();
+          run = 1;
+        }
+        continue;
+      }
+      if (run == 1) {
+        // The last apostrophe closed the literal; c begins the next token.
+        quotes = 2;
+        --P;
+        break;
+      }
+      if (run == 2) apostrophe();
+      run = 0;
+      Built.push_back(c);
+      valueEnd = P;
+      if (c == kCR || c == kLF) break;  // the literal is not closed on its line
+    }
+    if (quotes == 2 && plain && aSkipQuotes) {
+      TextBegin = valueBegin;
+      TextEnd = valueEnd;
+      UseBuilt = false;
+    } else {
+      UseBuilt = true;
+      if (quotes != 2)
+        Built.insert(Built.begin(), kQuote);
+      else if (!aSkipQuotes)
+        Built = kQuote + Built + kQuote;
+    }
+    if (quotes == 2) {
+      aToken.FTokenType = ttString;
+      aToken.FDataType = daString;
+    } else {
+      aToken.FTokenType = ttError;
+    }
+  }
+
+  // A comment from "{" through "}" (or to the end of the text); answers the carriage returns in it.
+  Integer BraceComment() {
+    const Char* begin = P;
+    Integer lines = 0;
+    while (P < End) {
+      const Char c = *P++;
+      if (c == kCR) ++lines;
+      if (c == u'}') break;
+    }
+    Slice(begin);
+    return lines;
+  }
+
+  // A comment from "//" through the next carriage return (or to the end of the text).
+  Integer LineComment() {
+    const Char* begin = P;
+    Integer lines = 0;
+    while (P < End) {
+      if (*P++ == kCR) {
+        ++lines;
+        break;
+      }
+    }
+    Slice(begin);
+    return lines;
+  }
+
+  // One character, or none at the end.
+  void OneChar() {
+    const Char* begin = P;
+    if (P < End) ++P;
+    Slice(begin);
+  }
+};
+
+namespace {
+
+// The characters from the stream's position to its end; a stream reader hands them to the scanner
+// and moves the stream past what it took.
+struct TStreamText {
+  TStream& Source;
+  Int64 Start;
+  String Text;
+  explicit TStreamText(TStream& aSource) : Source(aSource), Start(aSource.Position()) {
+    const Int64 left = aSource.GetSize() - Start;
+    Text.resize(left > 0 ? static_cast<std::size_t>(left) / sizeof(Char) : 0);
+    if (!Text.empty()) aSource.ReadBuffer(Text.data(), static_cast<Int64>(Text.size() * sizeof(Char)));
+    aSource.SetPosition(Start);
+  }
+  TvqScanner Scanner() const { return TvqScanner{Text.data(), Text.data() + Text.size()}; }
+  void Done(const TvqScanner& aScanner) {
+    Source.SetPosition(Start + static_cast<Int64>((aScanner.P - Text.data()) * sizeof(Char)));
+  }
+};
+
+// After an unreadable number literal only its first digit becomes an error token, so each of the
+// following aDigits - 1 integer digits starts a literal of its own with the same ending. Answers
+// how many digits from the start are unreadable that way (at least 1, at most aDigits). Whether a
+// rest reads only gets likelier as digits drop off its front (its value shrinks; a misplaced point
+// or a bare exponent sign stays), so the first readable rest is found by bisection: reading every
+// rest in turn would take time that grows with the square of a long run of digits.
+Integer UnreadableDigits(const Char* aStart, const Char* aEnd, Integer aDigits) {
+  Integer low = 1;  // the literal from digit low - 1 is unreadable
+  Integer high = aDigits;
+  while (low < high) {
+    const Integer middle = low + (high - low) / 2;
+    TvqScanner scanner{aStart + middle, aEnd};
+    TvqNumberToken rest;
+    scanner.Number(rest);
+    if (rest.TokenType() == ttNumber)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
+}  // namespace
+
 // ---- TvqToken
+
+TvqToken::TvqToken() : FText(&EmptyText()) {}
+
+TvqToken::~TvqToken() {
+  if (FOwnsText) delete FText;
+}
+
+void TvqToken::SetOwnText(String aValue) {
+  if (FOwnsText) {
+    *const_cast<String*>(FText) = std::move(aValue);
+  } else {
+    FText = new String(std::move(aValue));
+    FOwnsText = true;
+    FHoldsHeap = true;
+  }
+}
+
+void TvqToken::SetAsString(const String& aValue) {
+  SetOwnText(aValue);
+}
 
 void TvqToken::ReadChar(TStream& aSource, Char& aChar, TvqCharacterType& aCharType, bool& aEndOfText) {
   if (aSource.GetSize() - aSource.Position() < static_cast<Int64>(sizeof(Char))) {
@@ -96,30 +398,48 @@ void TvqToken::SetUnary(bool aValue) {
 
 // ---- TvqWordToken
 
+namespace {
+
+// A word's kind: keyword, type name (with its data type) or identifier.
+void ClassifyWord(const String& aText, TvqTokenType& aKind, TvqDataType& aDataType) {
+  aDataType = daUnknown;
+  if (TvqReservedWordInfoList::IsReservedWord(aText, aKind)) return;
+  aKind = vqIsType(aText, aDataType) ? ttType : ttIdentifier;
+}
+
+}  // namespace
+
+TvqWordToken::~TvqWordToken() {
+  delete FEnumTypeName;
+}
+
+const String& TvqWordToken::EnumTypeName() const {
+  if (FEnumIsText) return AsString();
+  return FEnumTypeName ? *FEnumTypeName : EmptyText();
+}
+
+void TvqWordToken::SetEnumTypeName(const String& aValue) {
+  FEnumIsText = false;
+  FHoldsHeap = true;
+  if (FEnumTypeName)
+    *FEnumTypeName = aValue;
+  else
+    FEnumTypeName = new String(aValue);
+}
+
 void TvqWordToken::ReadValue(TStream& aSource) {
-  String& text = FDataValue.FString;
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  bool end = false;
-  for (;;) {
-    ReadChar(aSource, c, type, end);
-    if (end) break;
-    if (type != ctLetter && type != ctDigit) {
-      RestorePrevCharPos(aSource);
-      break;
-    }
-    text.push_back(c);
-  }
+  TStreamText source(aSource);
+  TvqScanner scanner = source.Scanner();
+  scanner.Word();
+  source.Done(scanner);
+  SetOwnText(String(scanner.Text()));
   TvqTokenType kind;
   TvqDataType dataType;
-  if (TvqReservedWordInfoList::IsReservedWord(text, kind)) {
-    FTokenType = kind;
-  } else if (vqIsType(text, dataType)) {
-    FTokenType = ttType;
+  ClassifyWord(AsString(), kind, dataType);
+  FTokenType = kind;
+  if (kind == ttType) {
     FDataType = dataType;
-    if (dataType == daBoolean || dataType == daEnum) FEnumTypeName = text;
-  } else {
-    FTokenType = ttIdentifier;
+    if (dataType == daBoolean || dataType == daEnum) SetEnumTypeName(AsString());
   }
 }
 
@@ -135,66 +455,11 @@ void TvqWordToken::WriteDescription(TStream& aTarget) {
 // ---- TvqNumberToken
 
 void TvqNumberToken::ReadValue(TStream& aSource) {
-  enum { kInteger, kFraction, kExponent } part = kInteger;
-  String& text = FDataValue.FString;
-  String integer, fraction, exponent;
-  bool malformed = false;
-  FDataType = daInteger;
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  bool end = false;
-  for (;;) {
-    ReadChar(aSource, c, type, end);
-    if (end) break;
-    if (IsDecimalDigit(c)) {
-      text.push_back(c);
-      (part == kInteger ? integer : part == kFraction ? fraction : exponent).push_back(c);
-      continue;
-    }
-    if (c == u'.' && part == kInteger) {
-      if (TvqParser::PeekChar(aSource) == u'.') {
-        // "1..5": the integer ends before the range operator.
-        RestorePrevCharPos(aSource);
-        break;
-      }
-      text.push_back(c);
-      part = kFraction;
-      FDataType = daExtended;
-      continue;
-    }
-    if (c == u'.') {
-      // A second point ("1.2.3", "1.5E3.2") makes the literal unreadable.
-      malformed = true;
-      break;
-    }
-    if ((c == u'E' || c == u'e') && part == kFraction) {
-      text.push_back(c);
-      part = kExponent;
-      Char sign = TvqParser::PeekChar(aSource);
-      if (sign == u'+' || sign == u'-') {
-        ReadChar(aSource, c, type, end);
-        text.push_back(sign);
-        exponent.push_back(sign);
-      }
-      continue;
-    }
-    // Anything else, an exponent letter right after the integer digits and a sign that does not
-    // follow the exponent letter included, ends the literal and begins the next token.
-    RestorePrevCharPos(aSource);
-    break;
-  }
-
-  bool converted = false;
-  if (!malformed && FDataType == daInteger) {
-    converted = TryStrToInt(integer, FDataValue.FInteger);
-  } else if (!malformed) {
-    String literal = integer + u"." + (fraction.empty() ? String(u"0") : fraction);
-    if (!exponent.empty()) literal += u"E" + exponent;
-    TFormatSettings settings;
-    settings.DecimalSeparator = u'.';
-    converted = TextToFloat(literal, FDataValue.FExtended, settings);
-  }
-  FTokenType = converted ? ttNumber : ttError;
+  TStreamText source(aSource);
+  TvqScanner scanner = source.Scanner();
+  scanner.Number(*this);
+  source.Done(scanner);
+  SetOwnText(String(scanner.Text()));
 }
 
 void TvqNumberToken::WriteValue(TStream& aTarget) {
@@ -220,26 +485,11 @@ void TvqNumberToken::WriteDescription(TStream& aTarget) {
 // ---- TvqSpecialToken
 
 void TvqSpecialToken::ReadValue(TStream& aSource) {
-  String& text = FDataValue.FString;
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  bool end = false;
-  ReadChar(aSource, c, type, end);
-  if (end) return;
-  text.push_back(c);
-  TvqTokenType kind;
-  TvqReservedWordInfoList::IsReservedWord(text, kind);
-  FTokenType = kind;
-  if (kind != ttColon && kind != ttLt && kind != ttGt && kind != ttPeriod) return;
-  ReadChar(aSource, c, type, end);
-  if (end) return;
-  TvqTokenType pairKind;
-  if (TvqReservedWordInfoList::IsReservedWord(text + c, pairKind)) {
-    text.push_back(c);
-    FTokenType = pairKind;
-  } else {
-    RestorePrevCharPos(aSource);
-  }
+  TStreamText source(aSource);
+  TvqScanner scanner = source.Scanner();
+  scanner.Special(*this);
+  source.Done(scanner);
+  SetOwnText(String(scanner.Text()));
 }
 
 void TvqSpecialToken::WriteValue(TStream& aTarget) {
@@ -254,47 +504,11 @@ void TvqSpecialToken::WriteDescription(TStream& aTarget) {
 // ---- TvqStringToken
 
 void TvqStringToken::ReadValue(TStream& aSource) {
-  String value;
-  const String apostrophe = FSkipQuotes ? String(1, kQuote) : String(2, kQuote);
-  Integer quotes = 0;  // the opening and the closing apostrophe
-  Integer run = 0;     // apostrophes in a row inside the literal
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  bool end = false;
-  ReadChar(aSource, c, type, end);
-  if (!end) quotes = 1;
-  while (quotes == 1) {
-    ReadChar(aSource, c, type, end);
-    if (end) {
-      if (run == 1) quotes = 2;
-      break;
-    }
-    if (c == kQuote) {
-      if (++run == 3) {
-        value += apostrophe;
-        run = 1;
-      }
-      continue;
-    }
-    if (run == 1) {
-      // The last apostrophe closed the literal; c begins the next token.
-      quotes = 2;
-      RestorePrevCharPos(aSource);
-      break;
-    }
-    if (run == 2) value += apostrophe;
-    run = 0;
-    value.push_back(c);
-    if (c == kCR || c == kLF) break;  // the literal is not closed on its line
-  }
-  if (quotes == 2) {
-    FTokenType = ttString;
-    FDataType = daString;
-    FDataValue.FString = FSkipQuotes ? value : kQuote + value + kQuote;
-  } else {
-    FTokenType = ttError;
-    FDataValue.FString = kQuote + value;
-  }
+  TStreamText source(aSource);
+  TvqScanner scanner = source.Scanner();
+  scanner.Quoted(*this, FSkipQuotes);
+  source.Done(scanner);
+  SetOwnText(String(scanner.Text()));
 }
 
 void TvqStringToken::WriteValue(TStream& aTarget) {
@@ -320,18 +534,11 @@ String CommentExcerpt(String aInner) {
 }  // namespace
 
 void TvqCommentToken::ReadValue(TStream& aSource) {
-  String& text = FDataValue.FString;
-  Integer lines = 0;
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  bool end = false;
-  for (;;) {
-    ReadChar(aSource, c, type, end);
-    if (end) break;
-    text.push_back(c);
-    if (c == kCR) ++lines;
-    if (c == u'}') break;
-  }
+  TStreamText source(aSource);
+  TvqScanner scanner = source.Scanner();
+  const Integer lines = scanner.BraceComment();
+  source.Done(scanner);
+  SetOwnText(String(scanner.Text()));
   FTokenType = ttComment;
   FLineEnd = FLineStart + lines;
 }
@@ -341,26 +548,17 @@ void TvqCommentToken::WriteValue(TStream& aTarget) {
 }
 
 void TvqCommentToken::WriteDescription(TStream& aTarget) {
-  String inner = AsString().substr(1);
+  String inner = AsString().substr(AsString().empty() ? 0 : 1);
   if (!inner.empty() && inner.back() == u'}') inner.pop_back();
   WriteString(u"comment: {" + CommentExcerpt(inner) + u"}", aTarget);
 }
 
 void TvqCommentLineToken::ReadValue(TStream& aSource) {
-  String& text = FDataValue.FString;
-  Integer lines = 0;
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  bool end = false;
-  for (;;) {
-    ReadChar(aSource, c, type, end);
-    if (end) break;
-    text.push_back(c);
-    if (c == kCR) {
-      ++lines;
-      break;
-    }
-  }
+  TStreamText source(aSource);
+  TvqScanner scanner = source.Scanner();
+  const Integer lines = scanner.LineComment();
+  source.Done(scanner);
+  SetOwnText(String(scanner.Text()));
   FTokenType = ttComment;
   FLineEnd = FLineStart + lines;
 }
@@ -370,7 +568,7 @@ void TvqCommentLineToken::WriteValue(TStream& aTarget) {
 }
 
 void TvqCommentLineToken::WriteDescription(TStream& aTarget) {
-  String inner = AsString().substr(2);
+  String inner = AsString().substr(std::min<std::size_t>(2, AsString().size()));
   if (!inner.empty() && inner.back() == kCR) inner.pop_back();
   WriteString(u"comment: //" + CommentExcerpt(inner), aTarget);
 }
@@ -386,7 +584,7 @@ void TvqErrorToken::EatValue(TStream& aSource, Integer aCount) {
   TvqCharacterType type = ctError;
   bool end = false;
   ReadChar(aSource, c, type, end);
-  FDataValue.FString = end ? String() : String(1, c);
+  SetOwnText(end ? String() : String(1, c));
 }
 
 void TvqErrorToken::WriteValue(TStream& aTarget) {
@@ -400,19 +598,70 @@ void TvqErrorToken::WriteDescription(TStream& aTarget) {
 
 // ---- TvqParser
 
+namespace {
+
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>()(s); }
+};
+
+// What a word of the last Read was found to be; the same word is looked up once per Read.
+struct TTextInfo {
+  bool Classified = false;
+  TvqTokenType Kind = ttIdentifier;
+  TvqDataType DataType = daUnknown;
+};
+
+}  // namespace
+
+// Tokens of a Read live in blocks that are released together; each distinct text is kept once.
+struct TvqParser::TPool {
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<std::byte[]>> Blocks;
+  std::size_t Used = kBlock;
+  std::unordered_map<String, TTextInfo, TTextHash, std::equal_to<>> Texts;
+  std::unordered_map<std::uint32_t, TvqScanner::TSymbol> Symbols;
+
+  void* Allocate(std::size_t aSize) {
+    aSize = (aSize + alignof(TvqToken) - 1) & ~(alignof(TvqToken) - 1);
+    if (Used + aSize > kBlock) {
+      Blocks.emplace_back(new std::byte[kBlock]);  // not cleared: every token is constructed
+      Used = 0;
+    }
+    void* p = Blocks.back().get() + Used;
+    Used += aSize;
+    return p;
+  }
+
+  std::pair<const String*, TTextInfo*> Text(std::u16string_view aText) {
+    auto it = Texts.find(aText);
+    if (it == Texts.end()) it = Texts.emplace(String(aText), TTextInfo()).first;
+    return {&it->first, &it->second};
+  }
+};
+
+template <class T>
+T* TvqParser::PoolToken() {
+  static_assert(sizeof(T) <= TPool::kBlock);
+  T* token = new (FPool->Allocate(sizeof(T))) T();
+  token->FInPool = true;
+  return token;
+}
+
+TvqParser::TvqParser() = default;
+
 TvqParser::~TvqParser() {
   FreeTokens();
   FreeAndNil(FSyntaxErrors);
-  FreeAndNil(FTokens);
 }
 
 Integer TvqParser::GetTokenCount() const {
-  return FTokens ? FTokens->Count() : 0;
+  return static_cast<Integer>(FTokens.size());
 }
 
 TvqToken* TvqParser::GetTokenForIndex(Integer aIndex) const {
-  if (!FTokens) throw EListError(SysConst::SListIndexError, {aIndex});
-  return static_cast<TvqToken*>(FTokens->Items(aIndex));
+  if (aIndex < 0 || aIndex >= GetTokenCount()) throw EListError(SysConst::SListIndexError, {aIndex});
+  return FTokens[static_cast<std::size_t>(aIndex)];
 }
 
 Integer TvqParser::GetSyntaxErrorCount() const {
@@ -426,19 +675,32 @@ TvqErrorToken* TvqParser::GetSyntaxErrorForIndex(Integer aIndex) const {
 
 void TvqParser::FreeTokens() {
   if (FSyntaxErrors) FSyntaxErrors->Clear();
-  if (FTokens) FTokens->Clear();
+  std::vector<TvqToken*> tokens;
+  tokens.swap(FTokens);
+  for (TvqToken* token : tokens) {
+    if (!token->FInPool)
+      token->Free();
+    else if (token->FHoldsHeap)  // the others release nothing: their storage goes with the pool
+      token->~TvqToken();
+  }
+  FPool.reset();
 }
 
 void TvqParser::AddToken(TvqToken* aToken) {
-  TOwned<TvqToken> token(aToken);
-  if (!token) return;
-  if (FSkipComments && token->TokenType() == ttComment) return;
-  if (!FTokens) {
-    FTokens = new TObjectList;
-    FTokens->SetOwnsObjects(true);
+  if (!aToken) return;
+  if (FSkipComments && aToken->TokenType() == ttComment) {
+    if (aToken->FInPool)
+      aToken->~TvqToken();
+    else
+      aToken->Free();
+    return;
   }
-  FTokens->Add(token.get());
-  token.release();
+  try {
+    FTokens.push_back(aToken);
+  } catch (...) {
+    if (!aToken->FInPool) aToken->Free();
+    throw;
+  }
 }
 
 void TvqParser::AddSyntaxError(TvqErrorToken* aToken) {
@@ -456,114 +718,166 @@ Char TvqParser::PeekChar(TStream& aSource) {
   return c;
 }
 
-bool TvqParser::SkipWhiteSpace(TStream& aSource, Char& aChar, TvqCharacterType& aCharType) {
-  bool end = false;
-  for (;;) {
-    TvqToken::ReadChar(aSource, aChar, aCharType, end);
-    if (end) return false;
-    if (aCharType != ctWhiteSpace) return true;
-    if (aChar == kCR) {
-      FCharPos = 0;
-      ++FLineNo;
-    } else if (aChar != kLF) {
-      ++FCharPos;
-    }
-  }
-}
-
-TvqToken* TvqParser::NewToken(TStream& aSource, Char aChar, TvqCharacterType aCharType) {
-  if (aChar == u'/' && PeekChar(aSource) == u'/') return new TvqCommentLineToken;
-  switch (aCharType) {
-    case ctLetter:
-      return new TvqWordToken;
-    case ctDigit:
-      return new TvqNumberToken;
-    case ctSpecial:
-      return new TvqSpecialToken;
-    case ctQuote: {
-      auto* token = new TvqStringToken;
-      token->SetSkipQuotes(FSkipQuotes);
-      return token;
-    }
-    case ctComment:
-      return new TvqCommentToken;
-    default:
-      return new TvqErrorToken;
-  }
-}
-
 void TvqParser::AdvancePosition(const TvqToken& aToken, Int64 aConsumed) {
-  const String& text = aToken.AsString();
-  if (FLineNo == aToken.LineStart()) {
+  AdvancePosition(aToken.LineStart(), aToken.AsString(), aConsumed);
+}
+
+void TvqParser::AdvancePosition(Integer aLineStart, std::u16string_view aText, Int64 aConsumed) {
+  if (FLineNo == aLineStart) {
     // Line feeds take no column, here as in the white space between tokens; only a comment can
     // hold one.
-    FCharPos += static_cast<Integer>(aConsumed - std::count(text.begin(), text.end(), kLF));
+    FCharPos += static_cast<Integer>(aConsumed - std::count(aText.begin(), aText.end(), kLF));
     return;
   }
   // The token spans lines: the column continues from the characters after its last carriage
   // return, line feeds not counted.
-  std::size_t cr = text.rfind(kCR);
+  std::size_t cr = aText.rfind(kCR);
   Integer column = 0;
-  for (std::size_t i = cr == String::npos ? 0 : cr + 1; i < text.size(); ++i)
-    if (text[i] != kLF) ++column;
+  for (std::size_t i = cr == String::npos ? 0 : cr + 1; i < aText.size(); ++i)
+    if (aText[i] != kLF) ++column;
   FCharPos = column;
 }
 
 void TvqParser::Read(const String& aSource) {
   FreeTokens();
-  TMemoryStream source;
-  TvqToken::WriteString(aSource, source);
-  source.SetPosition(0);
+  FPool = std::make_unique<TPool>();
   FLineNo = 1;
   FCharPos = 0;
-  Char c = 0;
-  TvqCharacterType type = ctError;
-  while (SkipWhiteSpace(source, c, type)) {
-    TOwned<TvqToken> token(NewToken(source, c, type));
-    TvqToken::RestorePrevCharPos(source);
-    const Int64 start = source.Position();
+  const Char* const begin = aSource.data();
+  TvqScanner scanner{begin, begin + aSource.size()};
+  scanner.Symbols = &FPool->Symbols;
+  // A token that stays in the list keeps the text from the pool.
+  auto keepText = [&](TvqToken& aToken) -> TTextInfo* {
+    auto [text, info] = FPool->Text(scanner.Text());
+    aToken.FText = text;
+    return info;
+  };
+  auto errorToken = [&](const Char* aAt, Integer aLine, Integer aColumn) {
+    auto* error = PoolToken<TvqErrorToken>();
+    error->FLineStart = aLine;
+    error->FCharPos = aColumn;
+    scanner.P = aAt;
+    scanner.OneChar();
+    keepText(*error);
+    return error;
+  };
+  for (;;) {
+    // White space between tokens counts lines and columns.
+    Char c = 0;
+    TvqCharacterType type = ctError;
+    for (; scanner.P < scanner.End; ++scanner.P) {
+      c = *scanner.P;
+      type = CharType(c);
+      if (type != ctWhiteSpace) break;
+      if (c == kCR) {
+        FCharPos = 0;
+        ++FLineNo;
+      } else if (c != kLF) {
+        ++FCharPos;
+      }
+    }
+    if (scanner.P >= scanner.End) break;
+
+    const Char* start = scanner.P;
+    const bool lineComment = c == u'/' && scanner.P + 1 < scanner.End && scanner.P[1] == u'/';
+    if ((lineComment || type == ctComment) && FSkipComments) {
+      // A skipped comment only moves the position.
+      const Integer line = FLineNo;
+      const Integer lines = lineComment ? scanner.LineComment() : scanner.BraceComment();
+      FLineNo = line + lines;
+      AdvancePosition(line, scanner.Text(), scanner.P - start);
+      continue;
+    }
+    TvqToken* token;
+    Integer digits = 0;   // the integer digits of an unreadable number literal
+    Integer lineEnd = 0;  // a comment's last line
+    if (lineComment) {
+      auto* comment = PoolToken<TvqCommentLineToken>();
+      comment->FLineStart = FLineNo;
+      comment->FLineEnd = lineEnd = FLineNo + scanner.LineComment();
+      comment->FTokenType = ttComment;
+      token = comment;
+    } else {
+      switch (type) {
+        case ctLetter: {
+          auto* word = PoolToken<TvqWordToken>();
+          scanner.Word();
+          TTextInfo* info = keepText(*word);
+          if (!info->Classified) {
+            ClassifyWord(word->AsString(), info->Kind, info->DataType);
+            info->Classified = true;
+          }
+          word->FTokenType = info->Kind;
+          if (info->Kind == ttType) {
+            word->FDataType = info->DataType;
+            word->FEnumIsText = info->DataType == daBoolean || info->DataType == daEnum;
+          }
+          token = word;
+          break;
+        }
+        case ctDigit:
+          token = PoolToken<TvqNumberToken>();
+          scanner.Number(*token);
+          break;
+        case ctSpecial:
+          token = PoolToken<TvqSpecialToken>();
+          scanner.Special(*token);
+          break;
+        case ctQuote: {
+          auto* literal = PoolToken<TvqStringToken>();
+          literal->SetSkipQuotes(FSkipQuotes);
+          scanner.Quoted(*literal, FSkipQuotes);
+          token = literal;
+          break;
+        }
+        case ctComment: {
+          auto* comment = PoolToken<TvqCommentToken>();
+          comment->FLineStart = FLineNo;
+          comment->FLineEnd = lineEnd = FLineNo + scanner.BraceComment();
+          comment->FTokenType = ttComment;
+          token = comment;
+          break;
+        }
+        default:
+          token = PoolToken<TvqErrorToken>();
+          scanner.OneChar();
+          break;
+      }
+    }
     token->FLineStart = FLineNo;
     token->FCharPos = FCharPos;
-    token->ReadValue(source);
-    if (auto* comment = dynamic_cast<TvqCommentToken*>(token.get()))
-      FLineNo = comment->LineEnd();
-    else if (auto* line = dynamic_cast<TvqCommentLineToken*>(token.get()))
-      FLineNo = line->LineEnd();
-    Integer digits = 0;  // the integer digits of an unreadable number literal
-    if (token->TokenType() == ttError) {
-      if (Is<TvqNumberToken>(token.get())) {
-        const String& text = token->AsString();
+    if (lineEnd > 0) FLineNo = lineEnd;
+    if (token->FTokenType == ttError) {
+      if (type == ctDigit && !lineComment) {
+        const std::u16string_view text = scanner.Text();
         while (digits < static_cast<Integer>(text.size()) && IsDecimalDigit(text[digits])) ++digits;
       }
-      const Integer extent = static_cast<Integer>((source.Position() - start) / sizeof(Char));
-      source.SetPosition(start);
-      auto error = MakeOwned<TvqErrorToken>();
-      error->FLineStart = token->FLineStart;
-      error->FCharPos = token->FCharPos;
-      error->EatValue(source, extent);
-      token = std::move(error);
-      AddSyntaxError(static_cast<TvqErrorToken*>(token.get()));
+      const Integer line = token->FLineStart;
+      const Integer column = token->FCharPos;
+      token->~TvqToken();
+      token = errorToken(start, line, column);
+      AddSyntaxError(static_cast<TvqErrorToken*>(token));
+    } else if (token->FText == &EmptyText()) {
+      keepText(*token);
     }
     // A reader always takes at least the character that chose it; anything else would loop.
-    if (source.Position() == start) source.SetPosition(start + sizeof(Char));
-    AdvancePosition(*token, (source.Position() - start) / static_cast<Int64>(sizeof(Char)));
-    AddToken(token.release());
+    if (scanner.P == start) ++scanner.P;
+    AdvancePosition(*token, scanner.P - start);
+    AddToken(token);
     if (digits > 1) {
       // The digits whose rest is unreadable too, one error token each, as reading them one by one
       // would give.
-      const Integer unreadable = UnreadableDigits(source, start, digits);
-      source.SetPosition(start + static_cast<Int64>(sizeof(Char)));
+      const Integer unreadable = UnreadableDigits(start, scanner.End, digits);
       for (Integer k = 1; k < unreadable; ++k) {
-        auto error = MakeOwned<TvqErrorToken>();
-        error->FLineStart = FLineNo;
-        error->FCharPos = FCharPos;
-        error->EatValue(source, 1);
-        AddSyntaxError(error.get());
+        TvqErrorToken* error = errorToken(start + k, FLineNo, FCharPos);
+        AddSyntaxError(error);
         AdvancePosition(*error, 1);
-        AddToken(error.release());
+        AddToken(error);
       }
+      scanner.P = start + unreadable;
     }
   }
+  FTokens.shrink_to_fit();
 }
 
 void TvqParser::Write(String& aTarget) const {

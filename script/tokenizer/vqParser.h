@@ -7,6 +7,10 @@
 //   for (Integer i = 0; i < parser.TokenCount(); ++i) parser.GetTokenForIndex(i)->TokenType();
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "core/kwRTTI.h"
 #include "platform/base/object.h"
 #include "platform/classes/lists.h"
@@ -22,8 +26,10 @@ class TvqParser;
 class TvqToken : public TObject {
   QUILLARY_CLASS(TvqToken, TObject)
  public:
-  TvqToken() = default;
-  ~TvqToken() override = default;
+  TvqToken();
+  TvqToken(const TvqToken&) = delete;
+  TvqToken& operator=(const TvqToken&) = delete;
+  ~TvqToken() override;
 
   // Reads the token from aSource, starting at its first character; the character that ends the
   // token is given back to the stream.
@@ -53,24 +59,41 @@ class TvqToken : public TObject {
   // Marking "+" or "-" as unary makes it ttUnaryPlus or ttUnaryMinus.
   void SetUnary(bool aValue);
 
-  Integer AsInteger() const { return FDataValue.FInteger; }
-  Int64 AsInt64() const { return FDataValue.FInt64; }
-  Extended AsFloat() const { return FDataValue.FExtended; }
-  Currency AsCurrency() const { return FDataValue.FCurrency; }
-  Char AsChar() const { return FDataValue.FChar; }
-  const String& AsString() const { return FDataValue.FString; }
-  void SetAsString(const String& aValue) { FDataValue.FString = aValue; }
+  // The literal's value: an integer literal's for AsInteger, a real literal's for AsFloat, 0 for
+  // any other token. The tokenizer makes no Int64, Currency or Char literals.
+  Integer AsInteger() const { return FValueKind == kIntegerValue ? FValue.FInteger : 0; }
+  Int64 AsInt64() const { return 0; }
+  Extended AsFloat() const { return FValueKind == kFloatValue ? FValue.FExtended : 0; }
+  Currency AsCurrency() const { return Currency(); }
+  Char AsChar() const { return u' '; }
+  const String& AsString() const { return *FText; }
+  void SetAsString(const String& aValue);
 
  protected:
   friend class TvqParser;
+  friend struct TvqScanner;
 
+  enum : uint8_t { kNoValue, kIntegerValue, kFloatValue };
+
+  // The text is shared: a token read by a parser points at the parser's copy of each distinct
+  // text, which lives as long as the parser's tokens; any other token owns its own.
+  void SetOwnText(String aValue);
+
+  const String* FText;
+  union {
+    Integer FInteger;
+    Extended FExtended;
+  } FValue{};
   Integer FCharPos = 0;
+  Integer FLineStart = 0;
   TvqTokenType FTokenType = ttUnknown;
   TvqDataType FDataType = daUnknown;
-  TvqDataValue FDataValue;
-  Integer FLineStart = 0;
   bool FTypeCast = false;
   bool FUnary = false;
+  uint8_t FValueKind = kNoValue;
+  bool FOwnsText = false;
+  bool FInPool = false;     // made in the parser's token pool; the parser destroys it
+  bool FHoldsHeap = false;  // owns memory of its own (a text or a name set on it)
 };
 
 // An identifier, keyword or type name.
@@ -81,11 +104,15 @@ class TvqWordToken : public TvqToken {
   void WriteValue(TStream& aTarget) override;
   void WriteDescription(TStream& aTarget) override;
   // The type's name for Boolean and enumerated type names.
-  const String& EnumTypeName() const { return FEnumTypeName; }
-  void SetEnumTypeName(const String& aValue) { FEnumTypeName = aValue; }
+  const String& EnumTypeName() const;
+  void SetEnumTypeName(const String& aValue);
+  ~TvqWordToken() override;
 
  private:
-  String FEnumTypeName;
+  friend class TvqParser;
+  friend struct TvqScanner;
+  bool FEnumIsText = false;         // the token names the type: its text is the type's name
+  String* FEnumTypeName = nullptr;  // a name set otherwise
 };
 
 // An integer (daInteger) or real (daExtended) literal; "." is the decimal point in every locale.
@@ -132,6 +159,7 @@ class TvqCommentToken : public TvqToken {
   Integer LineEnd() const { return FLineEnd; }
 
  protected:
+  friend class TvqParser;
   Integer FLineEnd = 0;
 };
 
@@ -145,6 +173,7 @@ class TvqCommentLineToken : public TvqToken {
   Integer LineEnd() const { return FLineEnd; }
 
  protected:
+  friend class TvqParser;
   Integer FLineEnd = 0;
 };
 
@@ -164,7 +193,7 @@ class TvqErrorToken : public TvqToken {
 class TvqParser : public TObject {
   QUILLARY_CLASS(TvqParser, TObject)
  public:
-  TvqParser() = default;
+  TvqParser();
   TvqParser(const TvqParser&) = delete;
   TvqParser& operator=(const TvqParser&) = delete;
   ~TvqParser() override;
@@ -198,16 +227,20 @@ class TvqParser : public TObject {
 
  private:
   // Moves past white space, counting lines and columns; false at the end of the text.
-  bool SkipWhiteSpace(TStream& aSource, Char& aChar, TvqCharacterType& aCharType);
-  TvqToken* NewToken(TStream& aSource, Char aChar, TvqCharacterType aCharType);
+  struct TPool;
+  friend struct TvqScanner;
+  template <class T>
+  T* PoolToken();
   void AdvancePosition(const TvqToken& aToken, Int64 aConsumed);
+  void AdvancePosition(Integer aLineStart, std::u16string_view aText, Int64 aConsumed);
 
   Integer FCharPos = 0;
   Integer FLineNo = 0;
   bool FSkipComments = true;
   bool FSkipQuotes = true;
   TList* FSyntaxErrors = nullptr;  // made on first use
-  TObjectList* FTokens = nullptr;  // made on first use; owns the tokens
+  std::vector<TvqToken*> FTokens;  // owned: pooled ones destroyed in the pool, others freed
+  std::unique_ptr<TPool> FPool;    // token storage and the distinct texts of the last Read
 };
 
 // Whether aName names a data type (the fixed type names, ignoring case), a registered enumerated

@@ -441,6 +441,45 @@ TEST_F(Communicator, SendNotifyCallsEachStillLinkedReceiverOnce) {
   }
 }
 
+// Long link lists keep their order through removals, frees and re-links, and a send reaches each
+// partner still linked once.
+TEST_F(Communicator, LongLinkListsKeepOrderThroughRemovals) {
+  TOwned<TProbe> center(Probe(u"center"));
+  std::vector<TProbe*> partners;
+  for (int i = 0; i < 40; ++i) {
+    partners.push_back(Probe(IntToStr(i)));
+    center->AddEventNotify(partners.back());
+  }
+  std::vector<String> expected;
+  for (int i = 39; i >= 0; --i) {
+    if (i % 3 == 0) {
+      center->RemoveNotify(partners[static_cast<size_t>(i)]);  // also drops the subscription
+    } else if (i % 3 == 1) {
+      partners[static_cast<size_t>(i)]->Free();
+      partners[static_cast<size_t>(i)] = nullptr;
+    } else {
+      expected.push_back(IntToStr(i) + u":2");
+    }
+  }
+  center->AddNotify(partners[0]);  // linked again: now the last
+  expected.insert(expected.begin(), u"0:2");
+  ASSERT_EQ(center->GetNotifyCommunicatorCount(), 14);
+  EXPECT_EQ(center->GetNotifyCommunicator(0), partners[2]);
+  EXPECT_EQ(center->GetNotifyCommunicator(13), partners[0]);
+  EXPECT_THROW(center->GetNotifyCommunicator(14), EListError);
+  EXPECT_EQ(center->GetEventNotifyCount(), 13);
+  EXPECT_EQ(center->GetEventNotifyCommunicator(12), partners[38]);
+  log.clear();
+  center->SendNotify(center.get(), kwopDataChange);
+  EXPECT_EQ(log, expected);
+  log.clear();
+  center->SendEventNotify(center.get(), 5, nullptr);
+  EXPECT_EQ(log.size(), 13u);
+  for (TProbe* p : partners)
+    if (p) p->Free();
+  EXPECT_EQ(center->GetNotifyCommunicatorCount(), 0);
+}
+
 TEST_F(Communicator, DesignStatesReportOnlyRealChanges) {
   TOwned<TProbe> p(Probe(u"p"));
   p->DSInclude({kwpcDesigning, kwpcLoading});

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/kwTypes.h"
 #include "platform/base/compression_types.h"
 #include "platform/base/strings.h"
@@ -224,6 +228,34 @@ TEST_F(KwEnumRegistry, IndexNeverPointsPastTheRegistryAfterUnregistering) {
   EXPECT_EQ(Lookup(u"etAES"), std::make_pair(String(u"TkwEncryptionType"), 1));
   vqUnRegisterEnum(u"TNoSuchType");
   EXPECT_EQ(vqEnumTypes()->Count(), count - 2);
+}
+
+// A report printing on a worker thread and a script compiling on another may be the first to ask
+// after a change: every thread must see one whole index and none may be left behind unfreed.
+TEST_F(KwEnumRegistry, ConcurrentFirstLookupsAfterAChange) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 20; ++round) {
+    vqRegisterEnum(u"TTestFirst", &TypeInfoOf<TTestFirst>());  // drops the index
+    std::atomic<int> ready{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        String type;
+        Integer ord = -1;
+        const bool plain = (t & 1) != 0;  // half take the hashed path, half the collator scan
+        if (!vqIsEnumValue(plain ? u"utInches" : u"ut\u00ADInches", type, ord) || type != u"TkwUnitType" ||
+            ord != 1)
+          wrong.fetch_add(1);
+        if (!vqIsEnumValue(u"zzOnlyFirst", type, ord) || type != u"TTestFirst") wrong.fetch_add(1);
+        if (vqEnumTypeInfo(u"ttestfirst") != &TypeInfoOf<TTestFirst>()) wrong.fetch_add(1);
+      });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0) << round;
+    vqUnRegisterEnum(u"TTestFirst");
+  }
 }
 
 TEST(KwEnumStartUp, ShutDownTakesEveryLineAndTheIndexWithTheRegistry) {

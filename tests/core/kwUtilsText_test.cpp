@@ -175,6 +175,16 @@ TEST(kwUtilsText, PageListsRefuseWhatTheyCannotHold) {
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), u"Page selection '1-2000000000' holds more than 1000000 pages");
   }
+  // A huge selection is quoted by a short prefix only, whichever check refuses it.
+  for (const String& huge : {String(u"1-2000000000") + String(1000000, u','), String(1000000, u'9')}) {
+    try {
+      kwTextToPageList(huge, &list, true);
+      ADD_FAILURE();
+    } catch (const EConvertError& e) {
+      EXPECT_LT(e.Message().size(), 200u) << UTF8Encode(e.Message().substr(0, 200));
+      EXPECT_NE(e.Message().find(huge.substr(0, 10)), String::npos);
+    }
+  }
   // Repeating a range costs nothing extra.
   kwTextToPageList(u"1-3,1-3,1-3,2", &list, true);
   EXPECT_EQ(Lines(list), (std::vector<String>{u"1", u"2", u"3"}));
@@ -251,6 +261,14 @@ TEST(kwUtilsText, VariantOrders) {
     const Integer ansi = kwAnsiCompareVariant(c.a, c.b);
     EXPECT_EQ(ansi < 0 ? -1 : ansi > 0 ? 1 : 0, c.ansi);
   }
+  // A pair that cannot be compared counts as equal, so a sort over a mixed column goes through.
+  const Variant notComparable[][2] = {
+      {u"abc", 5}, {5, u"abc"}, {u"abc", 2.5}, {u"abc", true}, {u"x", VarFromDateTime(34762)}};
+  for (const auto& pair : notComparable) {
+    EXPECT_EQ(kwCompareVariant(pair[0], pair[1]), 0) << UTF8Encode(VarToStr(pair[0]));
+    EXPECT_EQ(kwCompareVariant(pair[1], pair[0]), 0);
+  }
+  EXPECT_EQ(kwCompareVariant(u"12", 5), 1);  // a numeric text still compares as a number
   struct IsString {
     Variant v;
     bool text;

@@ -31,5 +31,20 @@ TEST(Collection, ItemsBelongToTheirCollection) {
   EXPECT_THROW(plain->Add(), EInvalidCast);  // not an item class
 }
 
+// Freeing a large collection costs one step per item (before, each item's removal searched the
+// list, so a million items took many minutes; the test's time-out catches that).
+TEST(Collection, ALargeCollectionIsFreedWhole) {
+  TOwned<TCollection> items(NewObject<TCollection>(&TCollectionItem::StaticClass()));
+  constexpr Integer count = 1000000;
+  for (Integer i = 0; i < count; ++i) items->Add();
+  TCollectionItem* middle = items->Items(count / 2);
+  middle->Free();
+  EXPECT_EQ(items->Count(), count - 1);
+  EXPECT_EQ(items->Items(count / 2)->ID(), count / 2 + 1);
+  items->Clear();
+  EXPECT_EQ(items->Count(), 0);
+  for (Integer i = 0; i < count; ++i) items->Add();
+}  // the destructor frees the second million
+
 }  // namespace
 }  // namespace quillary

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "platform/platform.h"
@@ -455,11 +456,58 @@ TEST_F(ComponentStream, TextFormValues) {
   EXPECT_NE(std::search(binary.begin(), binary.end(), movedPrefix.begin(), movedPrefix.end()), binary.end());
 }
 
+// Every limit the binary form holds comes back from the text form byte for byte.
+TEST_F(ComponentStream, NumericLimitsRoundTripThroughTheTextForm) {
+  using Lim64 = std::numeric_limits<Int64>;
+  using LimF = std::numeric_limits<float>;
+  using LimD = std::numeric_limits<double>;
+  const TBytes binary = WriteWith([](TWriter& w) {
+    w.WriteSignature();
+    w.WriteStr(u"TX");
+    w.WriteStr(u"A");
+    w.WriteStr(u"Values");
+    w.WriteListBegin();
+    for (Int64 v : {Int64(INT8_MIN), Int64(INT8_MAX), Int64(INT16_MIN), Int64(INT16_MAX), Int64(INT32_MIN),
+                    Int64(INT32_MAX), Int64(UINT32_MAX), Lim64::min(), Lim64::max()})
+      w.WriteInteger(v);
+    for (float v : {LimF::max(), LimF::lowest(), LimF::min(), -LimF::min(), LimF::denorm_min(),
+                    -LimF::denorm_min(), LimF::epsilon(), -0.0f})
+      w.WriteSingle(v);
+    for (double v : {LimD::max(), LimD::lowest(), LimD::min(), LimD::denorm_min(), -LimD::denorm_min(),
+                     LimD::epsilon(), -0.0})
+      w.WriteFloat(v);
+    for (Int64 raw : {Lim64::min(), Lim64::max(), Lim64::min() + 1, Int64(-1)})
+      w.WriteCurrency(Currency::FromRaw(raw));
+    for (double v : {LimD::max(), LimD::lowest(), LimD::denorm_min()}) w.WriteDate(v);
+    w.WriteListEnd();
+    w.WriteListEnd();
+    w.WriteListEnd();
+  });
+  const std::string text = ToText(binary);
+  EXPECT_EQ(FromText(text), binary) << text;
+  // A Single too small to hold is the zero of its sign.
+  const TBytes zeros = WriteWith([](TWriter& w) {
+    w.WriteSignature();
+    w.WriteStr(u"TX");
+    w.WriteStr(u"A");
+    w.WriteStr(u"P");
+    w.WriteListBegin();
+    w.WriteSingle(0.0f);
+    w.WriteSingle(-0.0f);
+    w.WriteListEnd();
+    w.WriteListEnd();
+    w.WriteListEnd();
+  });
+  EXPECT_EQ(FromText("object A: TX\n  P = (\n    1e-50s\n    -1e-50s)\nend\n"), zeros);
+}
+
 TEST_F(ComponentStream, TextFormErrors) {
   for (const char* text :
        {"", "object", "object A: TX\n  P = 'open\nend\n", "object A: TX\n  P = \nend\n",
         "object A: TX\n  P = {0}\nend\n", "object A: TX\n  P = #70000\nend\n", "object A: TX\nend\nextra",
-        "object A: TX\n  P = 99999999999999999999\nend\n", "object A: TX\n  P = 1.23456c\nend\n"})
+        "object A: TX\n  P = 99999999999999999999\nend\n", "object A: TX\n  P = 1.23456c\nend\n",
+        "object A: TX\n  P = 3.5e38s\nend\n", "object A: TX\n  P = 922337203685477.5808c\nend\n",
+        "object A: TX\n  P = -922337203685477.5809c\nend\n"})
     EXPECT_THROW(FromText(text), EParserError) << text;
   std::string deep = "object A: TX\n  P = ";
   for (int i = 0; i < 10000; ++i) deep += "(";
@@ -614,6 +662,23 @@ TEST_F(ComponentStream, DeepNestingIsRefused) {
   lists.SetPosition(0);
   TReader skipper(&lists, 256);
   EXPECT_THROW(skipper.SkipValue(), EReadError);
+
+  // The reader and the conversion to text refuse the same stream with the same message.
+  stream.SetPosition(0);
+  TReader again(&stream, 256);
+  std::string readMessage, convertMessage;
+  try {
+    again.ReadRootComponent(nullptr);
+  } catch (const EReadError& e) {
+    readMessage = UTF8Encode(e.Message());
+  }
+  try {
+    ToText(stream.Bytes());
+  } catch (const EReadError& e) {
+    convertMessage = UTF8Encode(e.Message());
+  }
+  EXPECT_EQ(readMessage, "Nesting too deep");
+  EXPECT_EQ(convertMessage, readMessage);
 }
 
 TEST_F(ComponentStream, LengthsBeyondTheDataAreRefused) {

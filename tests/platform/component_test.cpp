@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -337,6 +338,148 @@ TEST(Component, OwnerFreesChildrenThatWatchEachOther) {
   b->SetBuddy(a);
   EXPECT_FALSE(a->ComponentState().Contains(csDestroying));
   owner->Free();
+}
+
+// Records every notice it hears and may act once on the first one: freeing a sibling, moving
+// itself in the owner's list or adding a newcomer while the owner's notice is under way.
+class TActor : public TComponent {
+  QUILLARY_CLASS(TActor, TComponent)
+ public:
+  using TComponent::TComponent;
+  std::function<void()> Act;
+  static inline std::vector<std::string>* Heard = nullptr;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Heard && Operation == opInsert) Heard->push_back(UTF8Encode(Name()));
+    if (auto act = std::move(Act)) {
+      Act = nullptr;
+      act();
+    }
+    TComponent::Notification(AComponent, Operation);
+  }
+};
+
+TEST(Component, ANoticeReachesEachStillOwnedComponentOnce) {
+  struct Case {
+    const char* what;
+    int actor;  // which of A..E acts (told E first)
+    std::function<void(TComponent*, std::vector<TActor*>&)> act;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"nothing happens", 4, nullptr, {"", "E", "D", "C", "B", "A"}},
+      {"an untold sibling is freed",
+       3,
+       [](TComponent*, std::vector<TActor*>& c) { c[1]->Free(); },
+       {"", "E", "D", "C", "A"}},
+      {"a told sibling is freed",
+       2,
+       [](TComponent*, std::vector<TActor*>& c) { c[4]->Free(); },
+       {"", "E", "D", "C", "B", "A"}},
+      {"the receiver moves to the end",
+       2,
+       [](TComponent*, std::vector<TActor*>& c) { c[2]->SetComponentIndex(5); },
+       {"", "E", "D", "C", "B", "A"}},
+      {"an untold one moves to the end, then one more leaves",
+       3,
+       [](TComponent*, std::vector<TActor*>& c) {
+         c[0]->SetComponentIndex(5);
+         c[1]->Free();
+       },
+       {"", "E", "D", "C", "A"}},
+      {"a newcomer joins",
+       3,
+       [](TComponent* owner, std::vector<TActor*>&) {
+         TActor* newcomer = NewObject<TActor>(nullptr);
+         newcomer->SetName(u"New");
+         owner->InsertComponent(newcomer);
+       },
+       {"", "E", "D", "New", "", "E", "D", "C", "B", "A", "C", "B", "A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TComponent* owner = NewObject<TComponent>(nullptr);
+    std::vector<TActor*> actors;
+    for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E"}) {
+      actors.push_back(NewObject<TActor>(owner));
+      actors.back()->SetName(name);
+    }
+    std::vector<std::string> heard;
+    TActor::Heard = &heard;
+    if (c.act) actors[c.actor]->Act = [&] { c.act(owner, actors); };
+    NewObject<TActor>(owner);  // the notice of this insertion goes to all, newest first
+    TActor::Heard = nullptr;
+    EXPECT_EQ(heard, c.heard);
+    owner->Free();
+  }
+}
+
+// A plain component that did nothing with notices when it joined passes them on once it owns
+// components, and a partner linked from elsewhere hears of a sibling's removal.
+TEST(Component, NoticesReachWhatPlainComponentsCameToHold) {
+  std::vector<std::string> heard;
+  TActor::Heard = &heard;
+  TComponent* owner = NewObject<TComponent>(nullptr);
+  TComponent* plain = NewObject<TComponent>(owner);
+  TActor* grandchild = NewObject<TActor>(plain);
+  grandchild->SetName(u"Grandchild");
+  heard.clear();
+  NewObject<TComponent>(owner);
+  EXPECT_EQ(heard, std::vector<std::string>{"Grandchild"});
+  TActor::Heard = nullptr;
+
+  TComponent* elsewhere = NewObject<TComponent>(nullptr);
+  TShape* partner = NewObject<TShape>(elsewhere);
+  TComponent* watcher = NewObject<TComponent>(owner);
+  watcher->FreeNotification(partner);
+  owner->InsertComponent(partner);  // now a sibling of its watcher
+  gNotices.clear();
+  partner->Free();  // the watcher drops the link, or freeing it later would touch the freed partner
+  watcher->Free();
+  owner->Free();
+  elsewhere->Free();
+}
+
+// A container that lets its components share a name.
+class TLenientOwner : public TComponent {
+  QUILLARY_CLASS(TLenientOwner, TComponent)
+ public:
+  using TComponent::TComponent;
+
+ protected:
+  void ValidateRename(TComponent*, const String&, const String&) override {}
+};
+
+TEST(Component, FindComponentFollowsRenamesRemovalsAndSharedNames) {
+  // A few components are searched, many are indexed by name.
+  for (int fillers : {0, 40}) {
+    SCOPED_TRACE(fillers);
+    TComponent* owner = NewObject<TLenientOwner>(nullptr);
+    for (int i = 0; i < fillers; ++i) NewObject<TComponent>(owner)->SetName(u"Filler" + IntToStr(i));
+    TComponent* a = NewObject<TComponent>(owner);
+    TComponent* b = NewObject<TComponent>(owner);
+    a->SetName(u"First");
+    b->SetName(u"first");  // allowed here: the first in the list wins
+    EXPECT_EQ(owner->FindComponent(u"FIRST"), a);
+    a->SetName(u"Renamed");
+    EXPECT_EQ(owner->FindComponent(u"first"), b);
+    EXPECT_EQ(owner->FindComponent(u"renamed"), a);
+    b->SetComponentIndex(0);
+    a->SetName(u"FIRST");
+    EXPECT_EQ(owner->FindComponent(u"first"), b);
+    owner->RemoveComponent(b);
+    EXPECT_EQ(owner->FindComponent(u"first"), a);
+    b->SetName(u"Loose");
+    owner->InsertComponent(b);
+    EXPECT_EQ(owner->FindComponent(u"loose"), b);
+    a->Free();
+    EXPECT_EQ(owner->FindComponent(u"first"), nullptr);
+    b->SetName(u"");
+    EXPECT_EQ(owner->FindComponent(u"loose"), nullptr);
+    EXPECT_EQ(owner->FindComponent(u"FILLER7"), fillers ? owner->Components(7) : nullptr);
+    owner->Free();
+  }
 }
 
 TEST(ComponentList, DropsFreedComponentsAndOwnsTheRest) {

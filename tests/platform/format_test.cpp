@@ -94,6 +94,26 @@ TEST(Format, BadDirectivesAndArgumentsRaise) {
   }
 }
 
+// Widths and precisions from '*' are capped like literal ones, and a result beyond the total bound
+// is refused before it is built.
+TEST(Format, HugeWidthsAndResultsRaise) {
+  const String s = u"x";
+  const std::vector<std::pair<const char16_t*, std::vector<TVarRec>>> cases = {
+      {u"%*d", {2147483647, 1}},
+      {u"%-*s", {2147483647, s}},
+      {u"%.*d", {2147483647, 1}},
+      {u"%.*x", {2147483647, 1}},
+      {u"%*.*d", {5, 2147483647, 1}},
+      {u"%70000000d%70000000d", {1, 2}},  // each width within the cap, the sum beyond the bound
+  };
+  for (const auto& [format, args] : cases) {
+    SCOPED_TRACE(U8(format));
+    EXPECT_THROW(Format(format, args.data(), args.size()), EConvertError);
+  }
+  // Within the caps nothing changes; a negative '*' width pads nothing.
+  EXPECT_EQ(Format(u"%*d|%-*s|%.*d|%*d", {4, 7, 3, s, 3, 5, -4, 9}), u"   7|x  |005|9");
+}
+
 // Random directives against random arguments: only EConvertError may come out, and the sanitizers
 // see no bad access.
 TEST(Format, RandomFormatStringsRunClean) {

@@ -297,3 +297,65 @@ TEST(VqParser, DiagnosticListing) {
             "float: 2.5\r\nspecial: *\r\ninteger: 3\r\nspecial: ;\r\ncomment: {a long com...}\r\n"
             "comment: // short\r\nerror: }\r\n");
 }
+
+// A token reads itself from a stream as the parser would, leaving the stream on the character that
+// ends it.
+TEST(VqToken, ReadsFromAStreamAndStopsAfterItsText) {
+  struct Case {
+    TvqToken* (*Make)();
+    const Char* Source;
+    TvqTokenType Kind;
+    const Char* Text;
+    Int64 Left;  // characters left in the stream
+  };
+  const Case cases[] = {
+      {[]() -> TvqToken* { return new TvqWordToken; }, u"Integer;", ttType, u"Integer", 1},
+      {[]() -> TvqToken* { return new TvqWordToken; }, u"begin", ttBegin, u"begin", 0},
+      {[]() -> TvqToken* { return new TvqNumberToken; }, u"1.5E3+", ttNumber, u"1.5E3", 1},
+      {[]() -> TvqToken* { return new TvqNumberToken; }, u"1..2", ttNumber, u"1", 3},
+      {[]() -> TvqToken* { return new TvqSpecialToken; }, u":=x", ttColonEqual, u":=", 1},
+      {[]() -> TvqToken* { return new TvqStringToken; }, u"'it''s'x", ttString, u"it's", 1},
+      {[]() -> TvqToken* { return new TvqCommentToken; }, u"{a\r\nb} c", ttComment, u"{a\r\nb}", 2},
+      {[]() -> TvqToken* { return new TvqCommentLineToken; }, u"// x\ry", ttComment, u"// x\r", 1},
+      {[]() -> TvqToken* { return new TvqErrorToken; }, u"#1", ttUnknown, u"#", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Source));
+    TMemoryStream stream;
+    TvqToken::WriteString(String(u"  ") + c.Source, stream);
+    stream.SetPosition(2 * sizeof(Char));
+    TOwned<TvqToken> token(c.Make());
+    token->ReadValue(stream);
+    EXPECT_EQ(token->TokenType(), c.Kind);
+    EXPECT_EQ(token->AsString(), c.Text);
+    EXPECT_EQ((stream.GetSize() - stream.Position()) / static_cast<Int64>(sizeof(Char)), c.Left);
+  }
+}
+
+// Tokens of one read share each distinct text; changing one token's text or type name changes no
+// other, and the values answer only for their own kind of literal.
+TEST(VqParser, TokensWithTheSameTextStaySeparate) {
+  TvqParser parser;
+  parser.Read(u"x x Boolean Boolean 7 2.5");
+  ASSERT_EQ(parser.TokenCount(), 6);
+  parser.GetTokenForIndex(0)->SetAsString(u"y");
+  EXPECT_EQ(parser.GetTokenForIndex(0)->AsString(), u"y");
+  EXPECT_EQ(parser.GetTokenForIndex(1)->AsString(), u"x");
+  auto* first = static_cast<TvqWordToken*>(parser.GetTokenForIndex(2));
+  auto* second = static_cast<TvqWordToken*>(parser.GetTokenForIndex(3));
+  EXPECT_EQ(first->EnumTypeName(), u"Boolean");
+  first->SetEnumTypeName(u"TkwUnitType");
+  EXPECT_EQ(first->EnumTypeName(), u"TkwUnitType");
+  EXPECT_EQ(second->EnumTypeName(), u"Boolean");
+  EXPECT_EQ(static_cast<TvqWordToken*>(parser.GetTokenForIndex(1))->EnumTypeName(), u"");
+  EXPECT_EQ(parser.GetTokenForIndex(4)->AsFloat(), 0);
+  EXPECT_EQ(parser.GetTokenForIndex(5)->AsInteger(), 0);
+  EXPECT_EQ(parser.GetTokenForIndex(4)->AsInt64(), 0);
+  // A token added from outside stays the caller's kind of token, freed with the others.
+  auto* extra = new TvqWordToken;
+  extra->SetAsString(u"z");
+  parser.AddToken(extra);
+  EXPECT_EQ(parser.GetTokenForIndex(6)->AsString(), u"z");
+  parser.Read(u"a");
+  EXPECT_EQ(parser.TokenCount(), 1);
+}

@@ -1,0 +1,3 @@
+procedure Empty;
+begin
+end;
