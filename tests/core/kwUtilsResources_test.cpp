@@ -67,17 +67,32 @@ TEST(kwUtilsResources, AResourceInstanceIsSearchedFirst) {
 std::size_t gDecodedSize = 0;
 HBITMAP DecodeForTest(const Byte* aData, std::size_t aSize) {
   gDecodedSize = aSize;
-  return aSize > 2 && aData[0] == 'B' && aData[1] == 'M' ? 0x1234 : 0;
+  return 0x1234;
 }
 
-TEST(kwUtilsResources, BitmapsNeedTheGraphicsDecoder) {
+TEST(kwUtilsResources, BitmapsDecodeThroughTheGraphicsLayer) {
   TestResources resources;
-  EXPECT_EQ(kwBitmapFromResource(u"TOOL_IMAGE"), 0u);
+  TOwned<TBitmap> bitmap(kwBitmapOfHandle(kwBitmapFromResource(u"tool_image")));
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->Width(), 1);
+  EXPECT_EQ(bitmap->Height(), 1);
+  EXPECT_EQ(bitmap->ScanLine(0)[0], 0xFFFF0000u);
+  EXPECT_EQ(kwBitmapFromResource(u"SAMPLE_TEXT"), 0u);  // raw data, not a bitmap
+  // Bytes that are no bitmap make none.
+  static const Byte kBroken[] = {'B', 'M', 1, 2};
+  static const TResourceEntry kEntries[] = {{u"BROKEN", RT_BITMAP, kBroken, 4}};
+  static const TResourceTable kTable{"broken", kEntries, 1};
+  RegisterResourceTable(kTable);
+  EXPECT_EQ(kwBitmapFromResource(u"BROKEN"), 0u);
+  UnregisterResourceTable(kTable);
+
+  // A host may put in its own decoder; without any, no bitmap is made.
   SetResourceBitmapDecoder(DecodeForTest);
   EXPECT_EQ(kwBitmapFromResource(u"TOOL_IMAGE"), 0x1234u);
   EXPECT_EQ(gDecodedSize, 58u);
-  EXPECT_EQ(kwBitmapFromResource(u"SAMPLE_TEXT"), 0u);
   SetResourceBitmapDecoder(nullptr);
+  EXPECT_EQ(kwBitmapFromResource(u"TOOL_IMAGE"), 0u);
+  SetResourceBitmapDecoder(kwDecodeResourceBitmap);
 }
 
 }  // namespace
