@@ -36,3 +36,4 @@
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
 #include "core/kwUtilsPersistent.h"
+#include "core/kwUtilsGraphics.h"
