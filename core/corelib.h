@@ -37,3 +37,4 @@
 #include "core/kwTreeNode.h"
 #include "core/kwUtilsPersistent.h"
 #include "core/kwUtilsGraphics.h"
+#include "core/kwMetaBitmap.h"
