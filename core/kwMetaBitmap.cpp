@@ -110,7 +110,7 @@ void kwTextOut(TCanvas* aCanvas, Integer x, Integer y, const String& aText) {
 
 void kwTextRect(TCanvas* aCanvas, Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight,
                 const String& aText) {
-  aCanvas->Brush()->SetColor(ColorToRGB(aCanvas->Font()->Color()) == 0xFFFFFF ? kBlack : kWhite);
+  aCanvas->Brush()->SetColor(aCanvas->Font()->Color() == clWhite ? kBlack : kWhite);
   const TSize extent = aCanvas->TextExtent(aText);
   if (aWidth >= extent.cx && aHeight >= extent.cy)
     kwTextOut(aCanvas, aLeft, aTop, aText);

@@ -340,6 +340,16 @@ TEST_P(KwRotateBitmap, HalfTurnAndNoTurn) {
   EXPECT_EQ(At(b.get(), 39, 19), kRed);
 }
 
+TEST_P(KwRotateBitmap, AnyAngleTakesTheBoundingBoxAroundTheSameCentre) {
+  auto b = RotationSample();
+  GetParam()(b.get(), 30, true, clWhite);
+  // Round(40 cos 30 + 20 sin 30) x Round(40 sin 30 + 20 cos 30).
+  ASSERT_EQ(b->Width(), 45);
+  ASSERT_EQ(b->Height(), 37);
+  EXPECT_EQ(At(b.get(), 22, 18), kGreen);
+  for (auto [x, y] : {std::pair{0, 0}, {44, 0}, {0, 36}, {44, 36}}) EXPECT_EQ(At(b.get(), x, y), kWhite);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transform, KwRotateBitmap, ::testing::Values(&kwRotateBitmap));
 INSTANTIATE_TEST_SUITE_P(Parallelogram, KwRotateBitmap, ::testing::Values(&kwRotateBitmapPlg));
 
