@@ -42,3 +42,5 @@
 #include "core/kwUtilsNet.h"
 #include "core/kwIniStorage.h"
 #include "core/kwUtilsPersistent.h"
+#include "core/kwUtilsGraphics.h"
+#include "core/kwMetaBitmap.h"
