@@ -10,6 +10,10 @@
 #include "core/kwUtilsFormat.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsPersistent.h"
+#include "core/kwFileUtils.h"
+#include "core/kwUtilsHost.h"
+#include "core/kwIniStorage.h"
+#include "core/kwUtilsResources.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
@@ -20,6 +24,9 @@ namespace quillary {
 // From the generated source of resources/corelib.txt.
 void InitializeStringTable_corelib();
 void FinalizeStringTable_corelib();
+// From the generated source of the resources embedded into corelib.
+void InitializeResources_corelib();
+void FinalizeResources_corelib();
 
 namespace {
 
@@ -40,6 +47,11 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
     {"kwPrintrJob", InitializeKwPrintr, FinalizeKwPrintr},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
+    {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
+    {"kwUtilsResources", InitializeKwUtilsResources, FinalizeKwUtilsResources},
+    {"kwFileUtils", nullptr, FinalizeKwFileUtils},
+    {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
+    {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

@@ -190,5 +190,35 @@ TEST(ObjectModel, ExceptionsCarryFormattedMessages) {
   EXPECT_EQ(Format(u"%5d|%-4d|%.3d %x %%|%*d", {42, 7, 5, 255, 3, 9}), u"   42|7   |005 FF %|  9");
 }
 
+TEST(ObjectModel, LiveObjectsAreKnownUntilDestroyed) {
+  TDog* dog = NewObject<TDog>();
+  TStringList onStack;  // objects on the stack count too
+  EXPECT_TRUE(IsLiveObject(dog));
+  EXPECT_TRUE(IsLiveObject(&onStack));
+  int plain = 0;
+  EXPECT_FALSE(IsLiveObject(&plain));
+  EXPECT_FALSE(IsLiveObject(nullptr));
+  const void* address = dog;
+  dog->Free();
+  EXPECT_FALSE(IsLiveObject(address));
+
+  // Many objects made and freed in turns: the set grows and reuses freed places without losing any.
+  std::vector<TObject*> objects;
+  for (int i = 0; i < 5000; ++i) objects.push_back(NewObject<TDog>());
+  for (size_t i = 0; i < objects.size(); i += 2) objects[i]->Free();
+  for (int i = 0; i < 3000; ++i) objects.push_back(NewObject<TDog>());
+  size_t live = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const bool freed = i < 5000 && i % 2 == 0;
+    if (!freed) {
+      EXPECT_TRUE(IsLiveObject(objects[i])) << i;
+      ++live;
+    }
+  }
+  EXPECT_EQ(live, 5500u);
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (!(i < 5000 && i % 2 == 0)) objects[i]->Free();
+}
+
 }  // namespace
 }  // namespace quillary
