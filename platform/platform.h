@@ -62,3 +62,5 @@
 #include "platform/print/print_backend.h"
 #include "platform/print/memory_print_backend.h"
 #include "platform/print/cups_print_backend.h"
+#include "platform/print/pdf_device_context.h"
+#include "platform/print/print_dialogs.h"
