@@ -2,8 +2,11 @@
 #pragma once
 
 #include "script/compiler/vqClass.h"
+#include "script/compiler/vqClassNames.h"
+#include "script/compiler/vqClassProgram.h"
 #include "script/compiler/vqComm.h"
 #include "script/compiler/vqRelatv.h"
+#include "script/statements/vqExpr.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/tokenizer/vqParser.h"
 #include "script/tokenizer/vqTypes.h"
