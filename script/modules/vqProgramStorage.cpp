@@ -93,6 +93,11 @@ void TvqProgramReader::ReadPrograms() {
       if (!accepted && !program->CodeModule()) program->Free();
       throw;
     }
+    // Without a handler nobody takes the program.
+    if (!FOnReadProgram) {
+      program->Free();
+      continue;
+    }
     program->SetReading(false);
   }
   ReadListEnd();

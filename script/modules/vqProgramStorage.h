@@ -68,7 +68,8 @@ class TvqProgramReader : public TReader {
  public:
   using TReader::TReader;
   // Reads the entries up to the end of the list; each accepted program belongs to whoever
-  // OnReadProgram handed it to. EReadError for malformed data or an unknown class name.
+  // OnReadProgram handed it to (without a handler it is freed). EReadError for malformed data or
+  // an unknown class name.
   void ReadPrograms();
   TvqReadProgramEvent OnReadProgram() const { return FOnReadProgram; }
   void SetOnReadProgram(TvqReadProgramEvent aValue) { FOnReadProgram = aValue; }
