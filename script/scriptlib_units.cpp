@@ -1,6 +1,7 @@
 // scriptlib's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
 #include "script/tokenizer/vqLngInf.h"
+#include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
 
 namespace quillary {
@@ -16,6 +17,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqTypes", nullptr, nullptr},
     {"vqLngInf", InitializeVqLngInf, FinalizeVqLngInf},
     {"vqParser", InitializeVqParser, FinalizeVqParser},
+    {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)

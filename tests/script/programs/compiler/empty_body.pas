@@ -1,0 +1,3 @@
+// The smallest procedure: no statements, no result.
+procedure P; begin end;
+// expect: (none)

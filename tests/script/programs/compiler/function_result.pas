@@ -1,0 +1,5 @@
+function F: Integer;
+begin
+  Result := 1;
+end;
+// expect: 1

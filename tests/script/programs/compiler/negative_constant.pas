@@ -1,0 +1,8 @@
+function F: Integer;
+const
+  x = -5;
+  y = 'abc';
+begin
+  Result := x;
+end;
+// expect: -5

@@ -1,0 +1,2 @@
+begin end;
+// expect error: 6 1:0 Missing the reserved word 'procedure' or 'function'.

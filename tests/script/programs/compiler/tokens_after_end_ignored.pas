@@ -1,0 +1,6 @@
+function F: Integer;
+begin
+  Result := 2;
+end;
+these words are never read
+// expect: 2
