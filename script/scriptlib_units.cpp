@@ -3,6 +3,7 @@
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
+#include "script/library/vqFunction.h"
 
 namespace quillary {
 
@@ -18,6 +19,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqLngInf", InitializeVqLngInf, FinalizeVqLngInf},
     {"vqParser", InitializeVqParser, FinalizeVqParser},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)
