@@ -3,6 +3,7 @@
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
+#include "script/library/vqFunction.h"
 #include "script/modules/vqProgramStorage.h"
 
 namespace quillary {
@@ -19,6 +20,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqLngInf", InitializeVqLngInf, FinalizeVqLngInf},
     {"vqParser", InitializeVqParser, FinalizeVqParser},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
     {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
