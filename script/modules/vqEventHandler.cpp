@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/kwRTTI.h"
-#include "platform/base/typeinfo.h"
 #include "script/binding/vqClsMan.h"
 #include "script/binding/vqClsValBuffer.h"
+#include "script/library/vqFunction.h"
 #include "script/modules/vqCodeModule.h"
 #include "script/values/vqClassValue.h"
 
@@ -14,12 +14,6 @@ namespace quillary {
 namespace {
 
 constexpr const Char* kCRLF = u"\r\n";
-
-// The data type's name without its two-letter prefix (daInteger gives Integer).
-String DataTypeName(TvqDataType aDataType) {
-  const String name = GetEnumName(QuillaryTypeInfo(static_cast<TvqDataType*>(nullptr)), aDataType);
-  return name.size() > 2 ? name.substr(2) : name;
-}
 
 struct TPropRecParams {
   explicit TPropRecParams(TvqPropRec& aRec) : Rec(aRec) {}
@@ -124,7 +118,7 @@ void TvqEventHandler::Initialize() {
     // A value of another type would be read from storage of the wrong size.
     if (!vqSharesStorage(vqDataTypeOfValue(value), rec->DataType))
       throw ECodeError(u"The handler declares parameter " + GetParameterForIndex(i)->VarName() +
-                       u" with a type other than the event's " + DataTypeName(rec->DataType) + u".");
+                       u" with a type other than the event's " + vqGetDataTypeAsString(rec->DataType) + u".");
     vqAssignParamToValue(rec, value);
   }
 }
@@ -192,7 +186,7 @@ String TvqEventHandler::ParamToTypeString(const TvqParamRec* aParamRec) {
     case daEnum:
       return aParamRec->EnumTypeName;
     default:
-      return DataTypeName(aParamRec->DataType);
+      return vqGetDataTypeAsString(aParamRec->DataType);
   }
 }
 

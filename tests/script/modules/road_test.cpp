@@ -5,9 +5,14 @@
 // handler and a code file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/kwUtilsHost.h"
+#include "platform/os/dialogs.h"
+#include "platform/os/main_thread.h"
 #include "reportlib/reportlib.h"
 #include "script/scriptlib.h"
 
@@ -339,6 +344,68 @@ TEST(RoadLoad, AWholePrintSendsTheEventsToEveryModule) {
   EXPECT_EQ(Text(f.Label(u"Label1")->Caption()), "closed");
   EXPECT_FALSE(f.Module()->CreateExecuted());
   EXPECT_FALSE(f.SubModule()->CreateExecuted());
+}
+
+// Remembers each message and the thread that showed it.
+class TThreadRecordingDialogs : public IDialogService {
+ public:
+  TModalResult MessageDialog(const TMessageDialogRequest& aRequest) override {
+    Messages.push_back(Text(aRequest.Message));
+    Threads.push_back(std::this_thread::get_id());
+    return mrOk;
+  }
+  std::vector<std::string> Messages;
+  std::vector<std::thread::id> Threads;
+};
+
+TEST(RoadLoad, APrintOnAWorkerThreadShowsMessagesOnTheMainThread) {
+  const TBytes bytes = Design(false, [](Form& aForm, TvqCodeModule* aModule) {
+    TvqEventHandler* h = aModule->GetEventHandlerForComponent(aForm.Label(u"Label1"), u"OnGetText");
+    h->SetBodyText(h->GetBodyText() + u"\r\n  ShowMessage(Text);");
+  });
+  Form f;
+  Load(f.report->Template(), bytes);
+  TThreadRecordingDialogs dialogs;
+  SetDialogService(&dialogs);
+  // The pages are generated on the worker: the label's text is asked for there.
+  struct Pages {
+    TkwTestLabel* label;
+    std::vector<std::string> texts;
+    void Event(TObject*, TkwCommunicator*, Integer, TvqParamList*) {
+      texts.push_back(Text(label->DoGetText()));
+      texts.push_back(Text(label->DoGetText()));
+    }
+  } pages{f.Label(u"Label1"), {}};
+  TOwned<TkwCommunicator> generator(NewObject<TkwCommunicator>(nullptr));
+  TkwEvents events;
+  events.Include(kwGeneratePagesEventID);
+  generator->SetEventNotifies(events);
+  generator->SetOnEventNotify(TkwEventNotifyEvent::Bind<&Pages::Event>(&pages));
+  f.report->AddEventNotify(generator.get());
+
+  std::atomic<bool> done{false};
+  std::string failure;
+  std::thread worker([&] {
+    kwBeginBackgroundPrinting();
+    try {
+      f.report->Print();
+    } catch (const Exception& e) {
+      failure = Text(e.Message());
+    }
+    kwEndBackgroundPrinting();
+    done = true;
+  });
+  while (!done) CheckSynchronize(10);
+  worker.join();
+  CheckSynchronize(0);
+  SetDialogService(nullptr);
+  f.report->RemoveEventNotify(generator.get());
+
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(pages.texts, (std::vector<std::string>{"#Hi Customers 1", "#Hi Customers 2"}));
+  EXPECT_EQ(dialogs.Messages, pages.texts);
+  for (std::thread::id id : dialogs.Threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(Text(f.Label(u"Label1")->Caption()), "closed");
 }
 
 }  // namespace
