@@ -293,7 +293,6 @@ TEST(CodeModule, ObjectsAndPipelinesAreFoundInOrder) {
   auto* second = NewObject<TkwDataPipeline>(form.get());
   first->SetName(u"P1");
   second->SetName(u"P2");
-  // The same user name twice: set apart from the uniqueness rule of user names.
   first->SetUserName(u"Orders");
   second->SetUserName(u"Other");
   TvqProgram* p = NewObject<TvqProgram>();
@@ -358,6 +357,33 @@ TEST(CodeModule, FixupDropsOnFormatAndBindsAShorterName) {
   EXPECT_EQ(f.module->Programs(0), twelve);
   EXPECT_EQ(twelve->Component(), f.label);
   EXPECT_EQ(Text(twelve->ProgramName()), "Label1OnGetText");
+}
+
+TEST(CodeModule, AGlobalProgramCompiledAloneRebuildsTheModule) {
+  Fixture f;
+  TvqEventHandler* h = f.module->CreateEventHandler(f.label, u"OnGetText");
+  h->SetSource(h->GetDeclaration() + Lines("begin\n  Text := Twice('a');\nend;\n"));
+  f.module->CompileProgram(h, false, false);
+  EXPECT_FALSE(h->Compiled()) << "Twice is not there yet";
+  TvqProgram* twice =
+      f.Global(vqctGlobalProgram, "function Twice(S: String): String;\nbegin\n  Result := S + S;\nend;\n");
+  twice->SetProgramName(u"Twice");
+  f.module->CompileProgram(twice, false, true);
+  EXPECT_TRUE(h->Compiled());
+  EXPECT_EQ(Text(f.label->DoGetText()), "aa");
+}
+
+TEST(CodeModule, TransferMovesEveryProgram) {
+  Fixture from;
+  from.Handler(u"OnGetText", "begin\nend;\n");
+  from.Global(vqctGlobalVariables, "procedure V;\nvar\n  X: Integer;\nbegin\nend;\n");
+  from.Global(vqctGlobalProgram, "procedure G;\nbegin\nend;\n");
+  TOwned<TvqCodeModule> to(NewObject<TvqCodeModule>(nullptr));
+  to->Transfer(from.module);
+  EXPECT_EQ(from.module->GetAllProgramCount(), 0);
+  EXPECT_EQ(to->GetAllProgramCount(), 3);
+  EXPECT_NE(to->GlobalVarProgram(), nullptr);
+  EXPECT_EQ(to->Programs(0)->CodeModule(), to.get());
 }
 
 }  // namespace
