@@ -793,6 +793,7 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
   bool chainMode = formals == 0;
   bool chainBuilt = false;
   bool failed = false;
+  bool opened = false;
   TvqTokens expected = formals > 0 ? StartToken() : EndToken() + cChainStart;
   TvqToken* previous = aToken;
   for (;;) {
@@ -818,7 +819,11 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
       }
       break;
     }
-    if (cExpressionStart.Contains(type)) {
+    if (!opened && k == 0 && StartToken().Contains(type)) {
+      // The opening bracket of the argument list, not a parenthesised first argument.
+      opened = true;
+      expected = cExpressionStart;
+    } else if (cExpressionStart.Contains(type)) {
       auto* argument = NewObject<TvqExpression>();
       argument->SetAllowAssignment(false);
       if (k < formals)
