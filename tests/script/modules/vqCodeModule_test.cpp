@@ -238,6 +238,7 @@ TEST(CodeModule, GlobalProgramNamesAreUniqueUpToTheMainModule) {
   p1->SetProgramName(u"P1");
   p1->SetCodeModule(child);
   EXPECT_EQ(Text(child->GetUniqueGlobalProgramName(u"P")), "P3");
+  EXPECT_EQ(Text(child->FullProgramName(p1)), "SubReport1.P1") << "error texts name the sub-report";
   EXPECT_EQ(Text(f.module->GetUniqueGlobalProgramName(u"P")), "P1");
   EXPECT_EQ(child->GetParentCodeModule(), f.module);
   TStringList parents;
