@@ -4,6 +4,8 @@
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
+#include "script/library/vqFunction.h"
+#include "script/modules/vqProgramStorage.h"
 #include "script/values/vqConsts.h"
 
 namespace quillary {
@@ -22,6 +24,8 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqConst", InitializeVqConst, FinalizeVqConst},
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
+    {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)
