@@ -3,6 +3,7 @@
 #include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
+#include "script/binding/vqObjectRTTI.h"
 #include "script/tokenizer/vqParser.h"
 #include "script/values/vqConsts.h"
 
@@ -22,6 +23,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqConst", InitializeVqConst, FinalizeVqConst},
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqObjectRTTI", InitializeVqObjectRTTI, FinalizeVqObjectRTTI},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)
