@@ -15,6 +15,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphics.h"
+#include "platform/os/dialogs.h"
 #include "reportlib/kwReportUtils.h"
 #include "script/binding/vqClsMan.h"
 #include "script/binding/vqClsVal.h"
@@ -202,6 +203,29 @@ TEST(VqObjectRTTI, FlagWritesGoThroughTheSetters) {
   EXPECT_TRUE(TvqTkwBorderRTTI::Class()->SetPropValue(border.get(), u"None", &on));
   EXPECT_TRUE(border->BorderPositions().Empty());
   EXPECT_FALSE(border->Visible());
+}
+
+// Members that scripts reach only through the adapters' records, written by callers that ignore
+// the read-only flag, and enumerations outside their type.
+TEST(VqObjectRTTI, ValueMembersWrittenPastTheirRecords) {
+  TOwned<TForm> form(NewObject<TForm>(nullptr));
+  const Integer ok = mrOk;
+  EXPECT_TRUE(TvqTCustomFormRTTI::Class()->SetPropValue(form.get(), u"ModalResult", &ok));
+  Integer read = 0;
+  EXPECT_TRUE(TvqTCustomFormRTTI::Class()->GetPropValue(form.get(), u"ModalResult", &read));
+  EXPECT_EQ(read, mrOk);
+
+  TOwned<TStringList> list(NewObject<TStringList>());
+  const Byte error = dupError, beyond = 7;
+  EXPECT_TRUE(TvqTStringListRTTI::Class()->SetPropValue(list.get(), u"Duplicates", &error));
+  EXPECT_FALSE(TvqTStringListRTTI::Class()->SetPropValue(list.get(), u"Duplicates", &beyond));
+  EXPECT_EQ(list->Duplicates(), dupError);
+
+  // A brush's pattern takes bitmaps only.
+  TOwned<TBrush> brush(NewObject<TBrush>());
+  TObject* notABitmap = list.get();
+  EXPECT_FALSE(TvqTBrushRTTI::Class()->SetPropValue(brush.get(), u"Bitmap", &notABitmap));
+  EXPECT_EQ(brush->Bitmap(), nullptr);
 }
 
 // Script files are in the host's default code page both ways.
