@@ -37,6 +37,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/input_types.h"
 #include "platform/classes/datamodules.h"
+#include "platform/classes/forms.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/reader.h"

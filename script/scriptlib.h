@@ -3,6 +3,7 @@
 
 #include "script/binding/vqClsMan.h"
 #include "script/binding/vqClsVal.h"
+#include "script/binding/vqObjectRTTI.h"
 #include "script/compiler/vqClass.h"
 #include "script/compiler/vqClassNames.h"
 #include "script/compiler/vqClassProgram.h"

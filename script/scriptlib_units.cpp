@@ -3,6 +3,7 @@
 #include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
+#include "script/binding/vqObjectRTTI.h"
 #include "script/tokenizer/vqParser.h"
 #include "script/library/vqFunction.h"
 #include "script/modules/vqProgramStorage.h"
@@ -25,6 +26,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
     {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
+    {"vqObjectRTTI", InitializeVqObjectRTTI, FinalizeVqObjectRTTI},
     {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
