@@ -62,3 +62,5 @@
 #include "platform/print/print_backend.h"
 #include "platform/print/memory_print_backend.h"
 #include "platform/print/cups_print_backend.h"
+#include "platform/os/main_thread.h"
+#include "platform/os/alert_sound.h"

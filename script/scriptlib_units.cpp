@@ -5,6 +5,7 @@
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
 #include "script/values/vqConsts.h"
+#include "script/library/vqFunction.h"
 
 namespace quillary {
 
@@ -22,6 +23,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqConst", InitializeVqConst, FinalizeVqConst},
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"
