@@ -64,3 +64,5 @@
 #include "platform/print/cups_print_backend.h"
 #include "platform/os/main_thread.h"
 #include "platform/os/alert_sound.h"
+#include "platform/print/pdf_device_context.h"
+#include "platform/print/print_dialogs.h"
