@@ -66,3 +66,5 @@
 #include "platform/os/alert_sound.h"
 #include "platform/print/pdf_device_context.h"
 #include "platform/print/print_dialogs.h"
+#include "platform/os/main_thread.h"
+#include "platform/os/alert_sound.h"

@@ -297,11 +297,15 @@ std::unique_ptr<TDevMode> TkwCustomPrinter::GetDefaultDevMode() {
   TCriticalSectionLock guard(FLock);
   TkwPrinterInfoRef info = GetPrinterInfo();
   if (!info || info->Name() == kScreen || FPrinterName == kScreen) return nullptr;
-  if (!FDefaultDevMode) {
-    const TPrinterHandle handle = GetPrinterHandle();
-    if (handle) FDefaultDevMode = PrintBackend().GetDefaultDevMode(handle, info->Device());
-  }
+  if (!FDefaultDevMode) FDefaultDevMode = GetDocumentProperties();
   return CopyHandle(FDefaultDevMode.get());
+}
+
+std::unique_ptr<TDevMode> TkwCustomPrinter::GetDocumentProperties() {
+  TCriticalSectionLock guard(FLock);
+  TkwPrinterInfoRef info = GetPrinterInfo();
+  if (!info) return nullptr;
+  return PrintBackend().GetDefaultDevMode(GetPrinterHandle(), info->Device());
 }
 
 // Names and list entries
@@ -544,7 +548,8 @@ void TkwPrinter::UpdateForm() {
   Integer w = FPrinterSetup->PageDef()->mmWidth(), h = FPrinterSetup->PageDef()->mmHeight();
   if (FPrinterSetup->Orientation() == poLandscape) std::swap(w, h);
   TkwCustomPrinter::UpdateForm(u"Custom", TPoint{w, h}, TRect{0, 0, w, h});
-  if (TDevMode* mode = FPrinterSetup->GetPDeviceMode()) mode->SetName(TDevMode::oFormName, u"Custom");
+  if (TDevMode* mode = FPrinterSetup->GetPDeviceMode())
+    mode->SetName(TDevMode::oFormName, FPrinterSetup->GetPaperName());
 }
 
 void TkwPrinter::SetPrinterSetup(TkwPrinterSetup* Value) {

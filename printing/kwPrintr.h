@@ -79,8 +79,10 @@ class TkwCustomPrinter : public TObject {
   virtual std::unique_ptr<TDevMode> GetDevMode();
   virtual void SetDevMode(const TDevMode* aDevMode);
   std::unique_ptr<TDevMode> CopyHandle(const TDevMode* aHandle);
-  // A copy of the driver's default device mode; nil for "Screen" or a driver that gives none.
+  // A copy of the driver's default device mode, fetched once; nil for "Screen" or a driver that
+  // gives none. GetDocumentProperties asks the driver afresh.
   std::unique_ptr<TDevMode> GetDefaultDevMode();
+  std::unique_ptr<TDevMode> GetDocumentProperties();
 
   // The current context, made on demand; raises EPrintError when none can be had.
   HDC GetDC();

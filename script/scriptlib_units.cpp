@@ -4,8 +4,9 @@
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
-#include "script/values/vqConsts.h"
 #include "script/library/vqFunction.h"
+#include "script/modules/vqProgramStorage.h"
+#include "script/values/vqConsts.h"
 
 namespace quillary {
 
@@ -24,6 +25,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
     {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
+    {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <unordered_map>
 
 #include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"

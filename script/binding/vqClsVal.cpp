@@ -829,7 +829,7 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
       }
       break;
     }
-    if (!opened && StartToken().Contains(type)) {
+    if (!opened && k == 0 && StartToken().Contains(type)) {
       // The opening "(" or "[" of the argument list, not a parenthesised first argument.
       opened = true;
       expected = cExpressionStart;
