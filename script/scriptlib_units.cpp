@@ -1,8 +1,10 @@
 // scriptlib's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
+#include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
+#include "script/values/vqConsts.h"
 #include "script/library/vqFunction.h"
 
 namespace quillary {
@@ -18,6 +20,8 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqTypes", nullptr, nullptr},
     {"vqLngInf", InitializeVqLngInf, FinalizeVqLngInf},
     {"vqParser", InitializeVqParser, FinalizeVqParser},
+    {"vqConst", InitializeVqConst, FinalizeVqConst},
+    {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
     {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
 };

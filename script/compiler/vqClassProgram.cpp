@@ -396,11 +396,11 @@ void TvqProgram::Notify(TvqCommunicator* aCommunicator, TkwOperationType aOperat
 // Running.
 
 void TvqProgram::Initialize() {
-  for (TvqStatement* statement : std::vector<TvqStatement*>(FStatements)) statement->Initialize();
+  for (TvqStatement* statement : FStatements) statement->Initialize();
   if (!FParametersInitialized)
-    for (TvqVariableValue* parameter : std::vector<TvqVariableValue*>(FParameters)) parameter->Initialize();
-  for (TvqVariableValue* constant : std::vector<TvqVariableValue*>(FConstants)) constant->Initialize();
-  for (TvqVariableValue* variable : std::vector<TvqVariableValue*>(FLocalVars)) variable->Initialize();
+    for (TvqVariableValue* parameter : FParameters) parameter->Initialize();
+  for (TvqVariableValue* constant : FConstants) constant->Initialize();
+  for (TvqVariableValue* variable : FLocalVars) variable->Initialize();
 }
 
 TvqValue* TvqProgram::Execute() {

@@ -12,8 +12,8 @@ namespace quillary {
 
 namespace {
 
-constexpr Integer kLeftSlot = 11;
-constexpr Integer kRightSlot = 12;
+constexpr Integer kLeftSlot = vqctLeftOperand;
+constexpr Integer kRightSlot = vqctRightOperand;
 
 // A value found by name, ready to be an operand: a variable holder is replaced by the value that
 // stands for it.

@@ -293,14 +293,15 @@ TEST(VqProgram, DeclarationProgramBodyIsTheSectionBeforeBegin) {
 
 TEST(VqProgram, CallerIsResetWhenACalledProgramChanges) {
   TOwned<TvqProgram> callee = CompiledProgram("procedure B; begin end;");
-  TOwned<TvqProgram> caller = CompiledProgram("procedure A; begin x := 1; end;");
-  ASSERT_EQ(caller->GetSyntaxErrorCount(), 1);  // x is undeclared: the errors must go too
-  caller->SetSource(Str("procedure A; begin end;"));
-  caller->Compile(false, false);
+  TOwned<TvqProgram> caller = CompiledProgram("procedure A; begin end;");
+  TOwned<TvqProgram> broken = CompiledProgram("procedure C; begin x := 1; end;");
   ASSERT_TRUE(caller->Compiled());
-  caller->AddGlobalProgramCall(callee.get());
-  caller->AddGlobalProgramCall(callee.get());
-  EXPECT_EQ(caller->GlobalProgramCallCount(), 1);
+  ASSERT_EQ(broken->GetSyntaxErrorCount(), 1);
+  for (TvqProgram* program : {caller.get(), broken.get()}) {
+    program->AddGlobalProgramCall(callee.get());
+    program->AddGlobalProgramCall(callee.get());
+    EXPECT_EQ(program->GlobalProgramCallCount(), 1);
+  }
 
   TSourceWatch watch;
   callee->SetOnSetSource(MakeMethod<&TSourceWatch::SetSource>(&watch));
@@ -310,6 +311,7 @@ TEST(VqProgram, CallerIsResetWhenACalledProgramChanges) {
   callee->SetSource(Str("procedure B; begin end;"));
   EXPECT_FALSE(caller->Compiled());
   EXPECT_EQ(caller->GlobalProgramCallCount(), 0);
+  EXPECT_EQ(broken->GetSyntaxErrorCount(), 0);
 
   caller->AddGlobalProgramCall(callee.get());
   callee.reset();
@@ -374,4 +376,18 @@ TEST(VqProgram, StoredForm) {
   EXPECT_EQ(copy->Program()->ProgramType(), ttFunction);
   EXPECT_TRUE(copy->Program()->Hidden());
   EXPECT_EQ(copy->Program()->CaretPos(), (TvqCaretPos{3, 7}));
+}
+
+TEST(VqProgram, ChildTypeFilesANodeInAnotherList) {
+  TOwned<TvqProgram> program = CompiledProgram("procedure P;\nvar a, b: Integer;\nbegin end;");
+  ASSERT_EQ(program->GetLocalVarCount(), 2);
+  TvqVariableValue* b = program->GetLocalVarForIndex(1);
+  b->SetChildType(vqctParameter);
+  EXPECT_EQ(program->GetLocalVarCount(), 1);
+  ASSERT_EQ(program->GetParameterCount(), 1);
+  EXPECT_EQ(program->GetParameterForIndex(0), b);
+  b->SetChildType(vqctStatement);
+  EXPECT_EQ(program->GetParameterCount(), 0);
+  EXPECT_EQ(program->GetStatementCount(), 1);
+  EXPECT_THROW(program->GetStatementForIndex(1), EListError);
 }
