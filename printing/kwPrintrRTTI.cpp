@@ -165,11 +165,12 @@ bool ReadSetup(TkwPrinterSetup* s, const String& n, void* v) {
 
 // Runs the member's setter; False for a name that scripts cannot write this way.
 bool WriteSetup(TkwPrinterSetup* s, const String& n, const void* v) {
-  const auto& text = *static_cast<const String*>(v);
+  // Read as text only for the string members.
+  auto text = [v]() -> const String& { return *static_cast<const String*>(v); };
   if (SameText(n, u"Units"))
     s->SetUnits(static_cast<TkwUnitType>(Take<Byte>(v)));
   else if (SameText(n, u"BinName"))
-    s->SetBinName(text);
+    s->SetBinName(text());
   else if (SameText(n, u"Collation"))
     s->SetCollation(Take<Byte>(v) != 0);
   else if (SameText(n, u"Copies"))
@@ -177,7 +178,7 @@ bool WriteSetup(TkwPrinterSetup* s, const String& n, const void* v) {
   else if (SameText(n, u"DelegateCopies"))
     s->SetDelegateCopies(Take<Byte>(v) != 0);
   else if (SameText(n, u"DocumentName"))
-    s->SetDocumentName(text);
+    s->SetDocumentName(text());
   else if (SameText(n, u"Duplex"))
     s->SetDuplex(static_cast<TkwDuplexType>(Take<Byte>(v)));
   else if (SameText(n, u"MarginBottom"))
@@ -193,11 +194,11 @@ bool WriteSetup(TkwPrinterSetup* s, const String& n, const void* v) {
   else if (SameText(n, u"PaperHeight"))
     s->SetPaperHeight(Take<Single>(v));
   else if (SameText(n, u"PaperName"))
-    s->SetPaperName(text);
+    s->SetPaperName(text());
   else if (SameText(n, u"PaperWidth"))
     s->SetPaperWidth(Take<Single>(v));
   else if (SameText(n, u"PrinterName"))
-    s->SetPrinterName(text);
+    s->SetPrinterName(text());
   else
     return false;
   return true;
