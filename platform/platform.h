@@ -63,6 +63,8 @@
 #include "platform/print/print_backend.h"
 #include "platform/print/memory_print_backend.h"
 #include "platform/print/cups_print_backend.h"
+#include "platform/os/main_thread.h"
+#include "platform/os/alert_sound.h"
 #include "platform/print/pdf_device_context.h"
 #include "platform/print/print_dialogs.h"
 #include "platform/os/main_thread.h"

@@ -1,4 +1,5 @@
 #include "printing/kwPrintrList.h"
+#include "printing/kwPrintrRTTI.h"
 
 #include <algorithm>
 #include <atomic>
@@ -506,15 +507,25 @@ void kwSetReleasePrinterResourcesHook(void (*aHook)()) {
   Unit().ReleaseHook.store(aHook);
 }
 
+// The print backend takes the spooler's place; the platform starts it before this unit and stops
+// it after, so it outlives everything freed here. The unit's lock is never freed: late callers
+// after the shut-down still take it.
 void InitializeKwPrintrList() {
-  Unit().MajorVersion = PrintBackend().PlatformFacts().MajorVersion;
+  TUnitState& unit = Unit();
+  unit.MajorVersion = PrintBackend().PlatformFacts().MajorVersion;
+  kwRegisterPrinterRTTI();
 }
 
+// The printer is gone by now (its unit shuts down first); the list and the placeholder follow,
+// and only then do scripts lose the type classes.
 void FinalizeKwPrintrList() {
   TUnitState& unit = Unit();
-  TCriticalSectionLock guard(unit.Lock);
-  if (TkwPrinterList* p = unit.Printers.exchange(nullptr)) p->Free();
-  unit.NoPrinterInfo.reset();
+  {
+    TCriticalSectionLock guard(unit.Lock);
+    if (TkwPrinterList* p = unit.Printers.exchange(nullptr)) p->Free();
+    unit.NoPrinterInfo.reset();
+  }
+  kwUnRegisterPrinterRTTI();
 }
 
 }  // namespace quillary

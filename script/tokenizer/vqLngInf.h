@@ -96,6 +96,65 @@ class TvqReservedWordInfoList : public TvqLangInfoList {
   static TvqTokenType KindOf(const TObject* aSlot);
 };
 
+// The operators, 22 rows by category (a symbol such as "+" may appear under several).
+class TvqOperatorInfoList : public TvqLangInfoList {
+  QUILLARY_CLASS(TvqOperatorInfoList, TvqLangInfoList)
+ public:
+  TvqOperatorInfoList();
+};
+
+// The data types, 14 rows by category.
+class TvqDataTypeInfoList : public TvqLangInfoList {
+  QUILLARY_CLASS(TvqDataTypeInfoList, TvqLangInfoList)
+ public:
+  TvqDataTypeInfoList();
+};
+
+// The statement templates: names only; each record (with the statement's node class) is built
+// when asked for.
+class TvqStatementInfoList : public TvqLangInfoList {
+  QUILLARY_CLASS(TvqStatementInfoList, TvqLangInfoList)
+ public:
+  TvqStatementInfoList();
+  ~TvqStatementInfoList() override;
+  TvqLangInfoRec GetLangInfo(Integer aIndex) const override;
+
+ protected:
+  bool OwnsRecords() const override { return false; }
+};
+
+// The built-in functions registered when the list is made, in registry order; each slot holds
+// the built-in's class reference, from which the record is built.
+class TvqFunctionInfoList : public TvqLangInfoList {
+  QUILLARY_CLASS(TvqFunctionInfoList, TvqLangInfoList)
+ public:
+  TvqFunctionInfoList();
+  ~TvqFunctionInfoList() override;
+  TvqLangInfoRec GetLangInfo(Integer aIndex) const override;
+
+ protected:
+  bool OwnsRecords() const override { return false; }
+};
+
+// Every value of every registered enumerated type, by type in registry order and by ordinal
+// within a type; the category is the type's name.
+class TvqEnumTypeInfoList : public TvqLangInfoList {
+  QUILLARY_CLASS(TvqEnumTypeInfoList, TvqLangInfoList)
+ public:
+  TvqEnumTypeInfoList();
+};
+
+// The code editor's entry points. Lists are built fresh on every call and reflect the registries
+// at that moment.
+String vqGetLangKindAsString(TvqLangKind aLangKind);
+// A new list of the kind, filled; the caller frees it.
+void vqGetLangInfoList(TvqLangKind aLangKind, TvqLangInfoList*& aLangInfoList);
+// The first entry of aName (case ignored) in the kind's list; False, and aLangInfoRec untouched,
+// when there is none.
+bool vqGetLangInfo(TvqLangKind aLangKind, const String& aName, TvqLangInfoRec& aLangInfoRec);
+// The help keyword of a record; empty for reserved words and constants.
+String vqGetLangInfoHelpContext(const TvqLangInfoRec& aLangInfoRec);
+
 // Unit start-up and shut-down: the shared lock and reserved-word list.
 void InitializeVqLngInf();
 void FinalizeVqLngInf();

@@ -1,6 +1,7 @@
 // Helpers for tests of compiled programs: compile a source, list its syntax errors.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/base/strings.h"
@@ -11,9 +12,12 @@ namespace {
 
 using namespace quillary;
 
-// A program holding aSource (lines given with "\n" become CR LF lines), compiled.
-inline TOwned<TvqProgram> CompiledProgram(const std::string& aSource) {
+// A program holding aSource (lines given with "\n" become CR LF lines), compiled; aPrepare (when
+// given) sets the program up before the compile, for example with the objects it may name.
+inline TOwned<TvqProgram> CompiledProgram(const std::string& aSource,
+                                          const std::function<void(TvqProgram&)>& aPrepare = {}) {
   TOwned<TvqProgram> program(NewObject<TvqProgram>());
+  if (aPrepare) aPrepare(*program);
   std::string crlf;
   for (char c : aSource) {
     if (c == '\n') crlf += '\r';
