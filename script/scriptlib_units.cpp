@@ -1,7 +1,9 @@
 // scriptlib's units in start-up order; they shut down in reverse when the library unloads.
 #include "platform/base/units.h"
+#include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/tokenizer/vqParser.h"
+#include "script/values/vqConsts.h"
 
 namespace quillary {
 
@@ -16,6 +18,8 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqTypes", nullptr, nullptr},
     {"vqLngInf", InitializeVqLngInf, FinalizeVqLngInf},
     {"vqParser", InitializeVqParser, FinalizeVqParser},
+    {"vqConst", InitializeVqConst, FinalizeVqConst},
+    {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)

@@ -120,6 +120,12 @@ bool IdentToColor(std::u16string_view aIdent, Integer& aColor) {
   return IdentToInt(aIdent, aColor, kColors, std::size(kColors));
 }
 
+void GetColorValues(const std::function<void(const String&)>& aProc) {
+  String written;
+  for (const TIdentMapEntry& entry : kColors)
+    if (ColorToIdent(entry.Value, written) && written == entry.Name) aProc(written);
+}
+
 String ColorToString(TColor aColor) {
   String ident;
   if (ColorToIdent(aColor, ident)) return ident;

@@ -2,6 +2,7 @@
 // use for them (clRed, clBtnFace, DEFAULT_CHARSET...).
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/base/typeinfo.h"
@@ -98,6 +99,9 @@ inline constexpr TFontCharset OEM_CHARSET = 255;
 // values but clSilver and clGray are the names written.
 bool ColorToIdent(Integer aColor, String& aIdent);
 bool IdentToColor(std::u16string_view aIdent, Integer& aColor);
+// Calls aProc once per colour identifier, in table order; names that only read (clLtGray,
+// clDkGray) are left out.
+void GetColorValues(const std::function<void(const String&)>& aProc);
 // The identifier, else "$" and eight hexadecimal digits.
 String ColorToString(TColor aColor);
 // An identifier or an integer text ("$FF", "255"); raises EConvertError otherwise.
