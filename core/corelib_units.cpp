@@ -10,6 +10,9 @@
 #include "core/kwUtilsFormat.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsPersistent.h"
+#include "core/kwFileUtils.h"
+#include "core/kwUtilsHost.h"
+#include "core/kwIniStorage.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
@@ -19,6 +22,9 @@ namespace quillary {
 // From the generated source of resources/corelib.txt.
 void InitializeStringTable_corelib();
 void FinalizeStringTable_corelib();
+// From the generated source of the resources embedded into corelib.
+void InitializeResources_corelib();
+void FinalizeResources_corelib();
 
 namespace {
 
@@ -38,6 +44,10 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
+    {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
+    {"kwFileUtils", nullptr, FinalizeKwFileUtils},
+    {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
+    {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

@@ -625,6 +625,7 @@ namespace {
 
 std::atomic<TCriticalSection*> gRegistryLock{nullptr};
 std::atomic<TkwClassDictionary*> gRegistry{nullptr};
+std::atomic<UInt64> gGeneration{1};
 
 TvqRTTIClass RTTIOf(TClass aMeta) {
   return aMeta ? static_cast<const TvqRTTIMetaClass*>(aMeta)->RTTIClass() : nullptr;
@@ -648,6 +649,7 @@ void TvqRTTIClassRegistry::Finalize() {
     TCriticalSectionLock guard(*lock);
     TkwClassDictionary* registry = gRegistry.exchange(nullptr);
     if (registry) registry->Free();
+    ++gGeneration;
   }
   gRegistryLock.store(nullptr);
   delete lock;
@@ -662,6 +664,7 @@ void TvqRTTIClassRegistry::Register(TvqRTTIClass aRTTIClass) {
   if (registry->ContainsKey(key)) return;
   RegisterClass(aRTTIClass->ClassType());
   registry->Add(key, &aRTTIClass->ClassType());
+  ++gGeneration;
 }
 
 void TvqRTTIClassRegistry::UnRegister(TvqRTTIClass aRTTIClass) {
@@ -674,10 +677,14 @@ void TvqRTTIClassRegistry::UnRegister(TvqRTTIClass aRTTIClass) {
   if (!registry->TryGetValue(key, held) || held != &aRTTIClass->ClassType()) return;
   UnRegisterClass(aRTTIClass->ClassType());
   registry->Remove(key);
+  ++gGeneration;
 }
 
 TClass TvqRTTIClassRegistry::GetClass(const String& aClassName) {
   if (TClass c = quillary::GetClass(aClassName)) return c;
+  TCriticalSection* lock = gRegistryLock.load();
+  if (!lock) return nullptr;
+  TCriticalSectionLock guard(*lock);
   TkwClassDictionary* registry = gRegistry.load();
   TClass held = nullptr;
   if (registry && registry->TryGetValue(aClassName, held)) return RTTIOf(held)->RefClass();
@@ -685,8 +692,11 @@ TClass TvqRTTIClassRegistry::GetClass(const String& aClassName) {
 }
 
 TvqRTTIClass TvqRTTIClassRegistry::GetRTTIClass(TClass aClassType) {
+  TCriticalSection* lock = gRegistryLock.load();
+  if (!aClassType || !lock) return nullptr;
+  TCriticalSectionLock guard(*lock);
   TkwClassDictionary* registry = gRegistry.load();
-  if (!aClassType || !registry) return nullptr;
+  if (!registry) return nullptr;
   TClass held = nullptr;
   if (registry->TryGetValue(aClassType->ClassName(), held)) return RTTIOf(held);
   TvqRTTIClass best = nullptr;
@@ -696,6 +706,10 @@ TvqRTTIClass TvqRTTIClassRegistry::GetRTTIClass(TClass aClassType) {
     if (!best || candidate->InheritsFrom(best)) best = candidate;
   }
   return best;
+}
+
+UInt64 TvqRTTIClassRegistry::Generation() {
+  return gGeneration.load();
 }
 
 void vqRegisterRTTI(TvqRTTIClass aRTTIClass) {

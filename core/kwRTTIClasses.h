@@ -152,7 +152,8 @@ class TvqTComponentRTTI : public TvqTPersistentRTTI {
   bool SetPropValue(TObject* aObject, const String& aPropName, const void* aValue) const override;
 };
 
-// Host class name -> type class. Registration and removal are serialised; lookups are not.
+// Host class name -> type class. Registration, removal and lookups take one lock, because scripts
+// compile and run on print threads while a host registers classes.
 class TvqRTTIClassRegistry {
  public:
   TvqRTTIClassRegistry() = delete;
@@ -168,6 +169,9 @@ class TvqRTTIClassRegistry {
   // The type class of aClassType's name, else the most derived type class whose host class is
   // an ancestor of aClassType; nil when none (and for nil).
   static TvqRTTIClass GetRTTIClass(TClass aClassType);
+  // Changes whenever a registration or removal changes what the registry answers, so that an
+  // answer kept by a caller can be checked for staleness.
+  static UInt64 Generation();
 };
 
 void vqRegisterRTTI(TvqRTTIClass aRTTIClass);

@@ -1,6 +1,8 @@
 // scriptlib: the Talvo scripting runtime. A host program includes this header and links scriptlib.
 #pragma once
 
+#include "script/binding/vqClsMan.h"
+#include "script/binding/vqClsVal.h"
 #include "script/compiler/vqClass.h"
 #include "script/compiler/vqClassNames.h"
 #include "script/compiler/vqClassProgram.h"

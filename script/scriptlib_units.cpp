@@ -2,6 +2,7 @@
 #include "platform/base/units.h"
 #include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
+#include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
 #include "script/values/vqConsts.h"
 
@@ -20,6 +21,7 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqParser", InitializeVqParser, FinalizeVqParser},
     {"vqConst", InitializeVqConst, FinalizeVqConst},
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
+    {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)

@@ -1,6 +1,11 @@
 #include "platform/base/object.h"
 
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"
@@ -55,6 +60,63 @@ bool MetaClass::InheritsFrom(const MetaClass& aClass) const {
 TObject* MetaClass::Create() const {
   if (!FFactory) throw EAbstractError(SysConst::SNoCreate, {FName});
   return FFactory();
+}
+
+namespace {
+
+// Sharded so that threads making objects side by side seldom meet on one lock.
+class LiveObjects {
+ public:
+  void Insert(const void* aObject) {
+    Shard& s = For(aObject);
+    std::lock_guard guard(s.Lock);
+    s.Objects.insert(aObject);
+  }
+  void Erase(const void* aObject) {
+    Shard& s = For(aObject);
+    std::lock_guard guard(s.Lock);
+    s.Objects.erase(aObject);
+  }
+  bool Contains(const void* aObject) {
+    Shard& s = For(aObject);
+    std::lock_guard guard(s.Lock);
+    return s.Objects.count(aObject) != 0;
+  }
+
+ private:
+  struct Shard {
+    std::mutex Lock;
+    std::unordered_set<const void*> Objects;
+  };
+  Shard& For(const void* aObject) {
+    auto bits = reinterpret_cast<std::uintptr_t>(aObject);
+    return FShards[(bits >> 4 ^ bits >> 10) % FShards.size()];
+  }
+  std::array<Shard, 16> FShards;
+};
+
+// Never destroyed: objects made or freed while the process shuts down still find it.
+LiveObjects& Live() {
+  static LiveObjects* live = new LiveObjects();
+  return *live;
+}
+
+}  // namespace
+
+TObject::TObject() {
+  Live().Insert(this);
+}
+
+TObject::TObject(const TObject&) {
+  Live().Insert(this);
+}
+
+TObject::~TObject() {
+  Live().Erase(this);
+}
+
+bool IsLiveObject(const void* aObject) {
+  return aObject && Live().Contains(aObject);
 }
 
 void TObject::Free() {

@@ -106,7 +106,7 @@ using TClass = const MetaClass*;
 // AfterConstruction(), which MetaClass::Create and the library's factories call.
 class TObject {
  public:
-  TObject() = default;
+  TObject();
 
   static const MetaClass& StaticClass();
   virtual const MetaClass& ClassType() const { return StaticClass(); }
@@ -124,13 +124,19 @@ class TObject {
   void Free();
 
  protected:
-  TObject(const TObject&) = default;
+  TObject(const TObject& aOther);
   TObject& operator=(const TObject&) = default;
-  virtual ~TObject() = default;
+  virtual ~TObject();
 
   // Lets a class with a protected destructor be held by std::unique_ptr<T, FreeDeleter>.
   friend struct FreeDeleter;
 };
+
+// Whether aObject is an object that has been constructed and not yet destroyed. Every TObject
+// enters a process-wide set when it is made and leaves it when it is destroyed, so a reference
+// that came from outside (a script, a number) can be checked before it is used. An address that a
+// new object reuses counts as live again: the check guards memory, not identity.
+bool IsLiveObject(const void* aObject);
 
 // Null-safe release.
 inline void Free(TObject* aObject) {

@@ -111,13 +111,19 @@ class TvqTestDerivedHost : public TvqTestHost {
 };
 
 TEST(kwRTTIRegistry, MostDerivedTypeClassAndDuplicates) {
+  UInt64 generation = TvqRTTIClassRegistry::Generation();
   vqRegisterRTTI(TvqTestHostRTTI::Class());
+  EXPECT_NE(TvqRTTIClassRegistry::Generation(), generation);
+  generation = TvqRTTIClassRegistry::Generation();
   vqRegisterRTTI(TvqTestHostDuplicateRTTI::Class());  // ignored: the host class has a type class
+  EXPECT_EQ(TvqRTTIClassRegistry::Generation(), generation);
   EXPECT_EQ(TvqRTTIClassRegistry::GetRTTIClass(&TvqTestDerivedHost::StaticClass()), TvqTestHostRTTI::Class());
   // Unregistering the ignored duplicate leaves the registered type class in place.
   vqUnRegisterRTTI(TvqTestHostDuplicateRTTI::Class());
   EXPECT_EQ(TvqRTTIClassRegistry::GetRTTIClass(&TvqTestHost::StaticClass()), TvqTestHostRTTI::Class());
+  EXPECT_EQ(TvqRTTIClassRegistry::Generation(), generation);
   vqUnRegisterRTTI(TvqTestHostRTTI::Class());
+  EXPECT_NE(TvqRTTIClassRegistry::Generation(), generation);
   EXPECT_EQ(TvqRTTIClassRegistry::GetRTTIClass(&TvqTestHost::StaticClass()), TvqTComponentRTTI::Class());
   EXPECT_EQ(GetClass(u"TvqTestHostRTTI"), nullptr);
 }

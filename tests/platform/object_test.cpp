@@ -190,5 +190,18 @@ TEST(ObjectModel, ExceptionsCarryFormattedMessages) {
   EXPECT_EQ(Format(u"%5d|%-4d|%.3d %x %%|%*d", {42, 7, 5, 255, 3, 9}), u"   42|7   |005 FF %|  9");
 }
 
+TEST(ObjectModel, LiveObjectsAreKnownUntilDestroyed) {
+  TDog* dog = NewObject<TDog>();
+  TStringList onStack;  // objects on the stack count too
+  EXPECT_TRUE(IsLiveObject(dog));
+  EXPECT_TRUE(IsLiveObject(&onStack));
+  int plain = 0;
+  EXPECT_FALSE(IsLiveObject(&plain));
+  EXPECT_FALSE(IsLiveObject(nullptr));
+  const void* address = dog;
+  dog->Free();
+  EXPECT_FALSE(IsLiveObject(address));
+}
+
 }  // namespace
 }  // namespace quillary

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <memory>
 
@@ -190,9 +192,11 @@ TEST(SSLLibrary, SigningNeedsTheLibrary) {
 }
 
 TEST(SSLLibrary, LibraryWithoutTheEntryPointsIsRefused) {
-  // Any loadable library that is not libcrypto: the platform layer's own.
+  // Any loadable library that is not libcrypto and does not load it: the C maths library (the
+  // platform layer's own loads libcrypto through its HTTP client).
   Dl_info info{};
-  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&UTF8ToString), &info), 0);
+  double (*cosine)(double) = &::cos;
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(cosine), &info), 0);
   TempFolder folder;
   std::filesystem::create_symlink(info.dli_fname, folder / "libcrypto.so.3");
   try {
