@@ -62,7 +62,8 @@ def main():
     talvo = find_binary("talvo")
     host = find_binary("talvo_bench_host")
     lua = shutil.which("lua5.4")
-    python = shutil.which("python3") or sys.executable
+    # The system's Python 3 (the Debian package), not whichever one runs this script.
+    python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else shutil.which("python3") or sys.executable
     with tempfile.TemporaryDirectory() as folder:
         empty_talvo = talvo_source("empty", 0, folder)
         start_up = {
