@@ -42,3 +42,6 @@
 #include "core/kwUtilsResources.h"
 #include "core/kwUtilsNet.h"
 #include "core/kwIniStorage.h"
+#include "core/kwUtilsPersistent.h"
+#include "core/kwUtilsGraphics.h"
+#include "core/kwMetaBitmap.h"

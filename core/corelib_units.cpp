@@ -13,6 +13,7 @@
 #include "core/kwFileUtils.h"
 #include "core/kwUtilsHost.h"
 #include "core/kwIniStorage.h"
+#include "core/kwUtilsResources.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
@@ -45,6 +46,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
     {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
+    {"kwUtilsResources", InitializeKwUtilsResources, FinalizeKwUtilsResources},
     {"kwFileUtils", nullptr, FinalizeKwFileUtils},
     {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
     {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},

@@ -45,6 +45,7 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/dib.h"
 #include "platform/graphics/image_codecs.h"
 #include "platform/classes/persistent.h"
 #include "platform/print/devmode.h"

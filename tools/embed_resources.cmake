@@ -1,10 +1,11 @@
 # Writes a C++ source that embeds files as a library's resource table.
-#   cmake -DOUT=<source> -DNAME=<table> -DFILES=<file;file...> -P embed_resources.cmake
+#   cmake -DOUT=<source> -DNAME=<table> -DFILES=<file|file...> -P embed_resources.cmake
 # Each file becomes a resource named by its base name in capitals (without the extension), of
 # type BITMAP for a .bmp file and RCDATA for any other.
 set(body "")
 set(entries "")
 set(count 0)
+string(REPLACE "|" ";" FILES "${FILES}")
 foreach(file IN LISTS FILES)
   get_filename_component(base ${file} NAME_WE)
   get_filename_component(ext ${file} LAST_EXT)

@@ -1,11 +1,12 @@
 #include "platform/base/object.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"
@@ -64,29 +65,96 @@ TObject* MetaClass::Create() const {
 
 namespace {
 
+// An open-addressing set of addresses: inserting and erasing cost no allocation once the table has
+// grown, so making a short-lived object stays as cheap as its own storage.
+class AddressSet {
+ public:
+  void Insert(std::uintptr_t aKey) {
+    if ((FUsed + FTombstones + 1) * 2 > FSlots.size()) Rehash(FUsed * 4 + 64);
+    size_t i = Find(aKey, true);
+    if (FSlots[i] == aKey) return;
+    if (FSlots[i] == kTombstone) --FTombstones;
+    FSlots[i] = aKey;
+    ++FUsed;
+  }
+  void Erase(std::uintptr_t aKey) {
+    if (FSlots.empty()) return;
+    size_t i = Find(aKey, false);
+    if (FSlots[i] != aKey) return;
+    FSlots[i] = kTombstone;
+    --FUsed;
+    ++FTombstones;
+  }
+  bool Contains(std::uintptr_t aKey) const { return !FSlots.empty() && FSlots[Find(aKey, false)] == aKey; }
+
+ private:
+  static constexpr std::uintptr_t kEmpty = 0;
+  static constexpr std::uintptr_t kTombstone = 1;  // no object lives at address 1
+
+  // The slot holding aKey, else the first free one on its probe path (a tombstone when aForInsert).
+  size_t Find(std::uintptr_t aKey, bool aForInsert) const {
+    const size_t mask = FSlots.size() - 1;
+    size_t i = static_cast<size_t>((aKey >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    size_t firstTombstone = SIZE_MAX;
+    for (;; i = (i + 1) & mask) {
+      const std::uintptr_t slot = FSlots[i];
+      if (slot == aKey) return i;
+      if (slot == kEmpty) return aForInsert && firstTombstone != SIZE_MAX ? firstTombstone : i;
+      if (slot == kTombstone && firstTombstone == SIZE_MAX) firstTombstone = i;
+    }
+  }
+  void Rehash(size_t aMinSlots) {
+    size_t size = 64;
+    while (size < aMinSlots) size *= 2;
+    std::vector<std::uintptr_t> old = std::move(FSlots);
+    FSlots.assign(size, kEmpty);
+    FTombstones = 0;
+    for (std::uintptr_t key : old)
+      if (key != kEmpty && key != kTombstone) FSlots[Find(key, true)] = key;
+  }
+
+  std::vector<std::uintptr_t> FSlots;
+  size_t FUsed = 0;
+  size_t FTombstones = 0;
+};
+
+// A lock held for a few instructions only: cheaper than a mutex when, as here, it is nearly never
+// contended.
+class SpinLock {
+ public:
+  void lock() {
+    while (FFlag.test_and_set(std::memory_order_acquire))
+      while (FFlag.test(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { FFlag.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag FFlag;
+};
+
 // Sharded so that threads making objects side by side seldom meet on one lock.
 class LiveObjects {
  public:
   void Insert(const void* aObject) {
     Shard& s = For(aObject);
     std::lock_guard guard(s.Lock);
-    s.Objects.insert(aObject);
+    s.Objects.Insert(reinterpret_cast<std::uintptr_t>(aObject));
   }
   void Erase(const void* aObject) {
     Shard& s = For(aObject);
     std::lock_guard guard(s.Lock);
-    s.Objects.erase(aObject);
+    s.Objects.Erase(reinterpret_cast<std::uintptr_t>(aObject));
   }
   bool Contains(const void* aObject) {
     Shard& s = For(aObject);
     std::lock_guard guard(s.Lock);
-    return s.Objects.count(aObject) != 0;
+    return s.Objects.Contains(reinterpret_cast<std::uintptr_t>(aObject));
   }
 
  private:
   struct Shard {
-    std::mutex Lock;
-    std::unordered_set<const void*> Objects;
+    SpinLock Lock;
+    AddressSet Objects;
   };
   Shard& For(const void* aObject) {
     auto bits = reinterpret_cast<std::uintptr_t>(aObject);

@@ -81,6 +81,10 @@ struct TTextMetric {
 // The figure a clipping path or a filled shape takes.
 enum class TDCShape : Byte { Rectangle, RoundRect, Ellipse };
 
+// A logical palette (platform/graphics/dib.h).
+struct TPaletteObject;
+using HPALETTE = TPaletteObject*;
+
 class TDeviceContext {
  public:
   TDeviceContext();
@@ -122,6 +126,10 @@ class TDeviceContext {
   Integer BkMode() const { return FBkMode; }
   void SetBkMode(Integer aMode) { FBkMode = aMode == TRANSPARENT ? TRANSPARENT : OPAQUE; }
   TPoint PenPos() const { return FPenPos; }
+  // The selected palette (not owned; nil for none). Surfaces are true colour, so it only gives the
+  // colour table of device-independent copies with 8 bits per pixel or fewer.
+  HPALETTE Palette() const { return FPalette; }
+  void SetPalette(HPALETTE aPalette) { FPalette = aPalette; }
 
   // Clipping: nothing outside the clip is drawn. The clip box is the bounds of what may be drawn.
   virtual void SetClipRect(const TRect& aRect);
@@ -203,6 +211,7 @@ class TDeviceContext {
   TDCBrush FBrush;
   Cardinal FTextColor = 0, FBkColor = 0xFFFFFF;
   Integer FBkMode = OPAQUE;
+  HPALETTE FPalette = nullptr;
   TPoint FPenPos;
   Integer FDashPhase = 0;
   bool FClipOn = false;

@@ -143,7 +143,7 @@ void AddKey(TRegistry::Store& aStore, const String& aPath) {
     }
 }
 
-TRegistry::Store Parse(const std::string& aText) {
+TRegistry::Store ParseText(const std::string& aText) {
   TRegistry::Store store;
   AddKey(store, u"");
   std::size_t pos = 0;
@@ -197,7 +197,7 @@ TRegistry::Store Parse(const std::string& aText) {
   return store;
 }
 
-std::string Serialize(const TRegistry::Store& aStore) {
+std::string SerializeStore(const TRegistry::Store& aStore) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = std::string(kHeader) + "\n";
   for (const auto& [folded, key] : aStore) {
@@ -227,10 +227,10 @@ std::string Serialize(const TRegistry::Store& aStore) {
 
 TRegistry::Store LoadStore(const std::string& aFile) {
   std::string text;
-  if (aFile.empty() || !PathExists(aFile)) return Parse("");
+  if (aFile.empty() || !PathExists(aFile)) return ParseText("");
   StoreLock lock(aFile, false);
   if (!ReadWholeFile(aFile, text, TRegistry::MaxStoreSize)) text.clear();
-  return Parse(text);
+  return ParseText(text);
 }
 
 [[noreturn]] void RaiseDataType(const String& aName) {
@@ -247,6 +247,14 @@ TRegistry::Store LoadStore(const std::string& aFile) {
 // TRegistry
 
 TRegistry::TRegistry(LongWord aAccess) : FAccess(aAccess) {}
+
+TRegistry::Store TRegistry::ParseStore(const std::string& aText) {
+  return ParseText(aText);
+}
+
+std::string TRegistry::StoreText(const Store& aStore) {
+  return SerializeStore(aStore);
+}
 TRegistry::~TRegistry() = default;
 
 std::string TRegistry::StoreFileName(HKEY aRoot) {
@@ -279,10 +287,10 @@ void TRegistry::Change(F&& aChange) {
   StoreLock lock(file, true);
   if (!lock.Held()) throw ERegistryException(u"The registry cannot be written");
   std::string text;
-  FStore = Parse(ReadWholeFile(file, text, MaxStoreSize) ? text : std::string());
+  FStore = ParseText(ReadWholeFile(file, text, MaxStoreSize) ? text : std::string());
   aChange(FStore);
   try {
-    WriteFileReplacing(file, Serialize(FStore), 0600);
+    WriteFileReplacing(file, SerializeStore(FStore), 0600);
   } catch (const Exception& e) {
     throw ERegistryException(e.Message());
   }

@@ -106,6 +106,11 @@ class TRegistry : public TObject {
   };
   using Store = std::map<String, Key>;  // by folded path; "" is the root
 
+  // The store file's text form. Parsing never fails: what it cannot read is left out, and a text
+  // without the store's first line reads as an empty store.
+  static Store ParseStore(const std::string& aText);
+  static std::string StoreText(const Store& aStore);
+
  private:
   String Resolve(const String& aKey) const;
   void Load();

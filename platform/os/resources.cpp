@@ -33,7 +33,7 @@ void RegisterResourceTable(const TResourceTable& aTable) {
   std::lock_guard lock(r.Lock);
   for (const Module& m : r.Modules)
     if (m.Table == &aTable) return;
-  r.Modules.push_back({const_cast<TResourceTable*>(&aTable)});
+  r.Modules.push_back({ModuleOf(aTable)});
 }
 
 void UnregisterResourceTable(const TResourceTable& aTable) {

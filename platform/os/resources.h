@@ -3,9 +3,9 @@
 // it at shut-down. A table may have a resource instance (its language module's table), which is
 // searched before the table itself.
 //
-// Bitmap resources are kept as their file's raw bytes. Turning them into bitmaps is the graphics
-// layer's work: it installs a decoder with SetResourceBitmapDecoder; until one is installed no
-// bitmap can be made from a resource.
+// Bitmap resources are kept as their file's raw bytes. Turning them into bitmaps is the work of a
+// decoder installed with SetResourceBitmapDecoder (corelib installs one on the graphics layer's
+// TBitmap); without one no bitmap can be made from a resource.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,9 @@ struct TResourceTable {
 
 // A module handle: the resource table of a loaded module (a const TResourceTable*), or nullptr.
 using HMODULE = void*;
+inline HMODULE ModuleOf(const TResourceTable& aTable) {
+  return const_cast<TResourceTable*>(&aTable);
+}
 
 // Registering a table twice keeps one entry; unregistering an unknown table does nothing.
 void RegisterResourceTable(const TResourceTable& aTable);

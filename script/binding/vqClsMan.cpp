@@ -277,7 +277,13 @@ bool TvqClassManager::SetPropValue(TObject* aObject, const String& aPropName, Tv
       break;
     }
     case daString:
-      rtti->SetPropValueFromString(aObject, aPropName, static_cast<TvqStringValue*>(aValue)->Value());
+      // A text member takes the text as it is. Converting through the type class's own record
+      // instead would let a type class that declares the name differently override a published
+      // text member, which reads and every other write do not allow.
+      if (target == daString)
+        PutText(rtti, aObject, aPropName, static_cast<TvqStringValue*>(aValue)->Value());
+      else
+        rtti->SetPropValueFromString(aObject, aPropName, static_cast<TvqStringValue*>(aValue)->Value());
       break;
     case daClass:
       // Only an object-typed member takes a reference; the type class checks the class.

@@ -176,6 +176,22 @@ TObject* TvqObjectResolver::GetObjectFromProgram(TvqValue* aResolver) {
   return nullptr;
 }
 
+TvqValue* TvqObjectResolver::CompareObjects(TvqValue* aValue, TvqTokenType aOperator) {
+  bool result = false;
+  if (aOperator == ttEqual || aOperator == ttNe) {
+    TObject* other = nullptr;
+    TObject* own = nullptr;
+    if (!GetObjectFromValue(aValue, other) || !GetObjectFromValue(this, own)) return nullptr;
+    result = (other == own) == (aOperator == ttEqual);
+  } else if (aOperator == ttIs) {
+    TClass cls = nullptr;
+    TObject* own = nullptr;
+    if (!GetClassFromValue(aValue, cls) || !GetObjectFromValue(this, own)) return nullptr;
+    result = own && cls && vqCheckedObject(own, u"is")->InheritsFrom(cls);
+  }
+  return NewTemporary<TvqBooleanValue>(result);
+}
+
 // -------------------------------------------------------------------------------------------
 // TvqObjectValue
 
@@ -204,6 +220,12 @@ void TvqObjectValue::Clone(TvqValue* aSource) {
     FObject = source->FObject;
     FObjectName = source->FObjectName;
   }
+}
+
+TvqValue* TvqObjectValue::CompareValue(TvqValue* aValue, TvqTokenType aOperator) {
+  // The nil constant and the result of a cast compare as objects too, so nil = x and
+  // (x as T) = y answer like x = nil.
+  return CompareObjects(aValue, aOperator);
 }
 
 bool TvqObjectValue::SetValue(TvqValue* aValue) {
@@ -402,19 +424,7 @@ TvqValue* TvqClassValue::CombineValue(TvqValue* aValue, TvqTokenType aOperator) 
 }
 
 TvqValue* TvqClassValue::CompareValue(TvqValue* aValue, TvqTokenType aOperator) {
-  bool result = false;
-  if (aOperator == ttEqual || aOperator == ttNe) {
-    TObject* other = nullptr;
-    TObject* own = nullptr;
-    if (!GetObjectFromValue(aValue, other) || !GetObjectFromValue(this, own)) return nullptr;
-    result = (other == own) == (aOperator == ttEqual);
-  } else if (aOperator == ttIs) {
-    TClass cls = nullptr;
-    TObject* own = nullptr;
-    if (!GetClassFromValue(aValue, cls) || !GetObjectFromValue(this, own)) return nullptr;
-    result = own && cls && vqCheckedObject(own, u"is")->InheritsFrom(cls);
-  }
-  return NewTemporary<TvqBooleanValue>(result);
+  return CompareObjects(aValue, aOperator);
 }
 
 TvqDataType TvqClassValue::DataType() {
@@ -793,6 +803,7 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
   bool chainMode = formals == 0;
   bool chainBuilt = false;
   bool failed = false;
+  bool opened = false;
   TvqTokens expected = formals > 0 ? StartToken() : EndToken() + cChainStart;
   TvqToken* previous = aToken;
   for (;;) {
@@ -818,7 +829,11 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
       }
       break;
     }
-    if (cExpressionStart.Contains(type)) {
+    if (!opened && StartToken().Contains(type)) {
+      // The opening "(" or "[" of the argument list, not a parenthesised first argument.
+      opened = true;
+      expected = cExpressionStart;
+    } else if (cExpressionStart.Contains(type)) {
       auto* argument = NewObject<TvqExpression>();
       argument->SetAllowAssignment(false);
       if (k < formals)
@@ -839,8 +854,6 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
       chainMode = true;
       expected = EndToken() + cChainStart;
     } else if (type == ttComma) {
-      expected = cExpressionStart;
-    } else if (StartToken().Contains(type)) {
       expected = cExpressionStart;
     } else {
       break;

@@ -57,6 +57,9 @@ class TvqObjectResolver : public TvqValue {
   bool GetObjectFromValue(TvqValue* aValue, TObject*& aObject);
   // The object that aResolver's name stands for in this node's program, found again now.
   TObject* GetObjectFromProgram(TvqValue* aResolver);
+  // Identity (=, <>) and class membership (is) of this value's object and aValue's; a new
+  // temporary Boolean, or nil when an operand carries no object.
+  TvqValue* CompareObjects(TvqValue* aValue, TvqTokenType aOperator);
 
   const String& ObjectName() const { return FObjectName; }
   void SetObjectName(const String& aValue) { FObjectName = aValue; }
@@ -81,6 +84,7 @@ class TvqObjectValue : public TvqObjectResolver {
   void Initialize() override;
   String AsString() override;
   void Clone(TvqValue* aSource) override;
+  TvqValue* CompareValue(TvqValue* aValue, TvqTokenType aOperator) override;
   TvqDataType DataType() override { return daObject; }
   Pointer GetPointerToValue() override { return &FObject; }
   bool IsSimpleType() override { return false; }

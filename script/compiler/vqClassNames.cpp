@@ -59,8 +59,8 @@ const TvqClassValueMakers* vqClassValueMakers() {
   return gClassValueMakers;
 }
 
-void vqRegisterSystemConstantLookup(TvqSystemConstantLookup aLookup) {
-  gSystemConstantLookup = aLookup;
+TvqSystemConstantLookup vqRegisterSystemConstantLookup(TvqSystemConstantLookup aLookup) {
+  return gSystemConstantLookup.exchange(aLookup);
 }
 
 bool vqLookUpSystemConstant(const String& aName, TvqValue*& aValue) {

@@ -57,7 +57,8 @@ const TvqClassValueMakers* vqClassValueMakers();
 
 // System constants: a new value for aName, or false.
 using TvqSystemConstantLookup = bool (*)(const String& aName, TvqValue*& aValue);
-void vqRegisterSystemConstantLookup(TvqSystemConstantLookup aLookup);
+// Answers the lookup it replaces.
+TvqSystemConstantLookup vqRegisterSystemConstantLookup(TvqSystemConstantLookup aLookup);
 bool vqLookUpSystemConstant(const String& aName, TvqValue*& aValue);
 
 // Built-in functions (aProcedure False) and procedures: a new call value for aName, or nil. The call

@@ -352,7 +352,8 @@ TvqValue* TvqCaseStatement::TakeLastLabel() {
     label->SetParent(nullptr);
   } else {
     FValues.pop_back();
-    RemoveNotify(label);
+    // The same name may be a label twice; the link stays while it is.
+    if (std::find(FValues.begin(), FValues.end(), label) == FValues.end()) RemoveNotify(label);
   }
   return label;
 }
@@ -554,8 +555,13 @@ TvqCaseStatement* TvqCaseStatement::ReadCaseCondition(TvqProgram* aProgram, TvqT
           aProgram->TokenToSyntaxError(token, TvqTokens(), 13);
           break;
         }
+        // A named value builds from its token (a call reads its arguments); its own end set, which
+        // may belong to a declaration of the program, comes back afterwards.
+        const bool borrowed = !owned;
+        const TvqTokens ownEnd = label->EndToken();
         label->SetEndToken({ttColon, ttComma, ttDotDot});
         label->Build(aProgram, token);
+        if (borrowed) label->SetEndToken(ownEnd);
         if (aProgram->GetSyntaxError()) break;
         owned.release();
         if (previous->TokenType() == ttDotDot && !FValues.empty()) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -126,6 +129,29 @@ TEST(kwRTTIRegistry, MostDerivedTypeClassAndDuplicates) {
   EXPECT_NE(TvqRTTIClassRegistry::Generation(), generation);
   EXPECT_EQ(TvqRTTIClassRegistry::GetRTTIClass(&TvqTestHost::StaticClass()), TvqTComponentRTTI::Class());
   EXPECT_EQ(GetClass(u"TvqTestHostRTTI"), nullptr);
+}
+
+// Scripts look type classes up on print threads while the host registers more.
+TEST(kwRTTIRegistry, LookupsWhileAnotherThreadRegisters) {
+  std::atomic<bool> stop{false};
+  std::thread registrar([&] {
+    for (int i = 0; i < 2000; ++i) {
+      vqRegisterRTTI(TvqTestHostRTTI::Class());
+      vqUnRegisterRTTI(TvqTestHostRTTI::Class());
+    }
+    stop = true;
+  });
+  int answered = 0;
+  int wrong = 0;
+  while (!stop) {
+    TvqRTTIClass rtti = TvqRTTIClassRegistry::GetRTTIClass(&TvqTestDerivedHost::StaticClass());
+    if (rtti != TvqTestHostRTTI::Class() && rtti != TvqTComponentRTTI::Class()) ++wrong;
+    ++answered;
+  }
+  registrar.join();
+  EXPECT_GT(answered, 0);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(TvqRTTIClassRegistry::GetRTTIClass(&TvqTestHost::StaticClass()), TvqTComponentRTTI::Class());
 }
 
 TEST(kwRTTI, ConstructorRecordAndMemberList) {

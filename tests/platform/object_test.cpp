@@ -201,6 +201,23 @@ TEST(ObjectModel, LiveObjectsAreKnownUntilDestroyed) {
   const void* address = dog;
   dog->Free();
   EXPECT_FALSE(IsLiveObject(address));
+
+  // Many objects made and freed in turns: the set grows and reuses freed places without losing any.
+  std::vector<TObject*> objects;
+  for (int i = 0; i < 5000; ++i) objects.push_back(NewObject<TDog>());
+  for (size_t i = 0; i < objects.size(); i += 2) objects[i]->Free();
+  for (int i = 0; i < 3000; ++i) objects.push_back(NewObject<TDog>());
+  size_t live = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const bool freed = i < 5000 && i % 2 == 0;
+    if (!freed) {
+      EXPECT_TRUE(IsLiveObject(objects[i])) << i;
+      ++live;
+    }
+  }
+  EXPECT_EQ(live, 5500u);
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (!(i < 5000 && i % 2 == 0)) objects[i]->Free();
 }
 
 // A class that keeps its objects out of the live set, as the script runtime does for its values.

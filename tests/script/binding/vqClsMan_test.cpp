@@ -14,12 +14,31 @@
 namespace quillary {
 namespace {
 
+// A persistent sub-object, published read-only by its owner as fonts are.
+class TvqGadgetFont : public TPersistent {
+  QUILLARY_CLASS(TvqGadgetFont, TPersistent)
+ public:
+  bool Bold() const { return FBold; }
+  void SetBold(bool aValue) { FBold = aValue; }
+  QUILLARY_PUBLISHED(b) { QUILLARY_PROPERTY(b, Bold); }
+
+ protected:
+  ~TvqGadgetFont() override = default;
+
+ private:
+  bool FBold = false;
+};
+
 // A host class with published members of several types and a type class of its own that adds
 // members the published information does not have.
 class TvqGadget : public TComponent {
   QUILLARY_CLASS(TvqGadget, TComponent)
  public:
-  explicit TvqGadget(TComponent* aOwner = nullptr) : TComponent(aOwner) {}
+  explicit TvqGadget(TComponent* aOwner = nullptr) : TComponent(aOwner), FFont(NewObject<TvqGadgetFont>()) {}
+  void BeforeDestruction() override {
+    FFont->Free();
+    TComponent::BeforeDestruction();
+  }
 
   Integer Count() const { return FCount; }
   void SetCount(Integer aValue) { FCount = aValue; }
@@ -35,6 +54,9 @@ class TvqGadget : public TComponent {
   void SetEnabled(bool aValue) { FEnabled = aValue; }
   TvqGadget* Partner() const { return FPartner; }
   void SetPartner(TvqGadget* aValue) { FPartner = aValue; }
+  TvqGadgetFont* Font() const { return FFont; }
+  TkwTextAlignment Align() const { return FAlign; }
+  void SetAlign(TkwTextAlignment aValue) { FAlign = aValue; }
 
   QUILLARY_PUBLISHED(b) {
     QUILLARY_PROPERTY(b, Count);
@@ -44,6 +66,8 @@ class TvqGadget : public TComponent {
     QUILLARY_PROPERTY(b, Mark);
     QUILLARY_PROPERTY(b, Enabled);
     QUILLARY_PROPERTY(b, Partner);
+    QUILLARY_PROPERTY_READONLY(b, Font);
+    QUILLARY_PROPERTY(b, Align);
   }
 
   Single FWeight = 0;
@@ -61,6 +85,8 @@ class TvqGadget : public TComponent {
   Char FMark = u' ';
   bool FEnabled = false;
   TvqGadget* FPartner = nullptr;
+  TvqGadgetFont* FFont;
+  TkwTextAlignment FAlign = taLeftJustified;
 };
 
 // Weight (Single), Ignored (a write the type class drops), Title again as a read-only Integer
@@ -186,7 +212,9 @@ class TvqBinding : public ::testing::Test {
   std::string Errors(TvqProgram* aProgram) {
     std::string text;
     for (Integer i = 0; i < aProgram->GetSyntaxErrorCount(); ++i)
-      text += UTF8Encode(aProgram->GetSyntaxErrorForIndex(i)->Msg()) + "\n";
+      text += std::to_string(aProgram->GetSyntaxErrorForIndex(i)->LineNo()) + ":" +
+              std::to_string(aProgram->GetSyntaxErrorForIndex(i)->CharPos()) + " " +
+              UTF8Encode(aProgram->GetSyntaxErrorForIndex(i)->Msg()) + "\n";
     return text;
   }
   // The function's result as text after one run.
@@ -232,9 +260,16 @@ TEST_F(TvqBinding, MemberRecordsPublishedFirstAndCallValueShapes) {
   EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Free"), u"procedure Free");
   EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Sum"),
             u"function Sum(A, B:Integer):Integer;");
+  EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Create"),
+            u"constructor Create(Owner:TComponent);");
+  EXPECT_EQ(TvqClassManager::GetMethodSignature(&TvqGadget::StaticClass(), u"Items"),
+            u"Items[Index:Integer]:String;");
   EXPECT_EQ(TvqClassManager::GetEditorTextForMethod(&TvqGadget::StaticClass(), u"Items"), u"Items[Index]");
   EXPECT_EQ(TvqClassManager::GetEditorTextForMethod(&TvqGadget::StaticClass(), u"Create"), u"Create(Owner)");
   EXPECT_TRUE(TvqClassManager::IsValidEvent(&TkwTestLabel::StaticClass(), u"ongettext"));
+  ASSERT_TRUE(TvqClassManager::GetPropRec(&TkwTestLabel::StaticClass(), u"OnGetText", rec));
+  EXPECT_EQ(rec.EventID, kwGetTextEventID);
+  if (rec.Params) rec.Params->Free();
   EXPECT_FALSE(TvqClassManager::IsValidEvent(&TkwTestLabel::StaticClass(), u"Caption"));
 }
 
@@ -300,6 +335,123 @@ TEST_F(TvqBinding, ReadsConvertToTheValuesType) {
   EXPECT_EQ(static_cast<TvqIntegerValue*>(asInteger.get())->Value(), 4);
 }
 
+// The buffer starts zeroed, so a host that writes a one-byte ordinal leaves no stale upper bytes.
+TEST_F(TvqBinding, EnumerationReadsHaveTheirUpperBytesZero) {
+  FGadget->SetAlign(taRightJustified);
+  TOwned<TvqValue> value(TvqEnumValue::CreateValue(u"TkwTextAlignment", 0x7FFFFF00));
+  EXPECT_TRUE(TvqClassManager::GetPropValue(FGadget, u"Align", value.get()));
+  EXPECT_EQ(static_cast<TvqEnumValue*>(value.get())->Ord(), 1);
+}
+
+// A kept member record is dropped when the registry changes.
+TEST_F(TvqBinding, MemberCacheFollowsTheRegistry) {
+  FGadget->FWeight = 1.5f;
+  TvqMemberCache cache;
+  TOwned<TvqValue> value(TvqSingleValue::CreateValue(Single(0)));
+  EXPECT_TRUE(TvqClassManager::GetPropValue(FGadget, u"Weight", value.get(), &cache));
+  EXPECT_FLOAT_EQ(static_cast<TvqSingleValue*>(value.get())->Value(), 1.5f);
+  vqUnRegisterRTTI(TvqGadgetRTTI::Class());
+  EXPECT_FALSE(TvqClassManager::GetPropValue(FGadget, u"Weight", value.get(), &cache));
+  vqRegisterRTTI(TvqGadgetRTTI::Class());
+  EXPECT_TRUE(TvqClassManager::GetPropValue(FGadget, u"Weight", value.get(), &cache));
+}
+
+// Only a number that designates a live object becomes a reference.
+TEST_F(TvqBinding, NumbersAsObjectReferences) {
+  auto write = [&](Int64 aNumber) {
+    TOwned<TvqValue> value(TvqVariantValue::CreateValue(Variant(static_cast<long long>(aNumber))));
+    TvqClassManager::SetPropValue(FGadget, u"Partner", value.get());
+  };
+  TvqGadget* other = NewObject<TvqGadget>();
+  write(reinterpret_cast<std::intptr_t>(other));
+  EXPECT_EQ(FGadget->Partner(), other);
+  write(reinterpret_cast<std::intptr_t>(other) + 8);
+  EXPECT_EQ(FGadget->Partner(), nullptr);
+  other->Free();
+}
+
+// A call asked for its value while it runs answers nil instead of running again.
+TEST_F(TvqBinding, ReenteredCallAnswersNil) {
+  class TvqSelfCall : public TvqFunctionCallValue {
+   public:
+    TvqSelfCall() : TvqFunctionCallValue(TvqIntegerValue::CreateValue(5)) {}
+    TvqValue* Execute() override {
+      Inner = GetValue();
+      ++Runs;
+      return nullptr;
+    }
+    TvqValue* Inner = reinterpret_cast<TvqValue*>(1);
+    int Runs = 0;
+  };
+  auto* call = new TvqSelfCall();
+  call->AfterConstruction();
+  TvqValue* value = call->GetValue();
+  EXPECT_EQ(call->Inner, nullptr);
+  EXPECT_EQ(call->Runs, 1);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->AsString(), u"5");
+  call->Free();
+}
+
+// Event parameters travel by the value's type; a record of another storage form is left alone,
+// and enumerations keep their width and sign.
+TEST_F(TvqBinding, ParameterCopying) {
+  TOwned<TvqParamList> params(NewObject<TvqParamList>());
+  params->AddParam(u"Text", daString, nullptr, String(), false, true);
+  params->AddParam(u"Count", daInteger, nullptr, String(), false, true);
+  params->AddParam(u"Align", daEnum, nullptr, u"TkwTextAlignment", false, true);
+  params->AddParam(u"When", daDate, nullptr, String(), false, true);
+  String text = u"in";
+  Integer count = 5;
+  Byte align = 2;
+  Double when = 45000.5;
+  params->CreateValuePointer(0, text);
+  params->CreateValuePointer(1, count);
+  params->CreateValuePointer(2, align);
+  params->CreateValuePointer(3, when);
+
+  TOwned<TvqValue> textValue(TvqStringValue::CreateValue(String()));
+  TOwned<TvqValue> countValue(TvqIntegerValue::CreateValue(0));
+  TOwned<TvqValue> alignValue(TvqEnumValue::CreateValue(u"TkwTextAlignment", 0x10000));
+  TOwned<TvqValue> whenValue(TvqDateTimeValue::CreateValue(0));
+  vqAssignParamToValue(params->GetParam(0), textValue.get());
+  vqAssignParamToValue(params->GetParam(1), countValue.get());
+  vqAssignParamToValue(params->GetParam(2), alignValue.get());
+  vqAssignParamToValue(params->GetParam(3), whenValue.get());
+  EXPECT_EQ(textValue->AsString(), u"in");
+  EXPECT_EQ(static_cast<TvqIntegerValue*>(countValue.get())->Value(), 5);
+  EXPECT_EQ(static_cast<TvqEnumValue*>(alignValue.get())->Ord(), 2);
+  EXPECT_DOUBLE_EQ(static_cast<TvqDateTimeValue*>(whenValue.get())->Value(), 45000.5);
+
+  static_cast<TvqStringValue*>(textValue.get())->SetStringValue(u"out");
+  static_cast<TvqEnumValue*>(alignValue.get())->SetOrdValue(3);
+  vqAssignValueToParam(textValue.get(), params->GetParam(0));
+  vqAssignValueToParam(alignValue.get(), params->GetParam(2));
+  vqAssignValueToParam(textValue.get(), params->GetParam(1));  // a text into an Integer: nothing
+  EXPECT_EQ(text, u"out");
+  EXPECT_EQ(align, 3);
+  EXPECT_EQ(count, 5);
+}
+
+// nil on the left and the result of a cast compare as objects.
+TEST_F(TvqBinding, ObjectValuesCompareAsObjects) {
+  TOwned<TvqThrowAwayBin> bin(NewObject<TvqThrowAwayBin>());
+  TOwned<TvqObjectValue> nilValue(TvqObjectValue::CreateValue(nullptr));
+  nilValue->SetObjectName(u"nil");
+  nilValue->SetThrowAwayBin(bin.get());
+  TOwned<TvqClassValue> empty(TvqClassValue::CreateValue(&TvqGadget::StaticClass()));
+  TOwned<TvqClassValue> held(TvqClassValue::CreateValue(&TvqGadget::StaticClass()));
+  held->SetObjectInstance(FGadget);
+  TvqValue* same = nilValue->CompareValue(empty.get(), ttEqual);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->AsString(), u"True");
+  TvqValue* different = nilValue->CompareValue(held.get(), ttEqual);
+  ASSERT_NE(different, nullptr);
+  EXPECT_EQ(different->AsString(), u"False");
+  TOwned<TvqValue> text(TvqStringValue::CreateValue(String(u"x")));
+  EXPECT_EQ(nilValue->CompareValue(text.get(), ttEqual), nullptr);  // a text carries no object
+}
+
 struct TScriptCase {
   const char* Name;
   const char* Source;
@@ -325,6 +477,8 @@ const TScriptCase kScriptCases[] = {
      "function F: Integer;\nbegin\n  Gadget1.Weight := 2;\n  Result := Gadget1.Sum(Gadget1.Count, "
      "4);\nend;\n",
      "7"},
+    {"parenthesised first argument",
+     "function F: Integer;\nbegin\n  Result := Gadget1.Sum((1 + 2) * 2, 4);\nend;\n", "10"},
     {"var parameter of a host method",
      "function F: Integer;\nvar a: Integer;\nbegin\n  a := 1;\n  Gadget1.Swap(a, 5);\n  Result := a * 10 + "
      "Gadget1.Count;\nend;\n",
@@ -337,6 +491,20 @@ const TScriptCase kScriptCases[] = {
      "function F: Integer;\nbegin\n  Gadget1.Partner := Gadget1;\n  Gadget1.Partner.Count := 8;\n  Result := "
      "Gadget1.Count;\nend;\n",
      "8"},
+    {"published member beats the type class's record",
+     "function F: String;\nbegin\n  Gadget1.Title := 'new';\n  Result := Gadget1.Title;\nend;\n", "new"},
+    {"member of a read-only sub-object",
+     "function F: Boolean;\nbegin\n  Gadget1.Font.Bold := True;\n  Result := Gadget1.Font.Bold;\nend;\n",
+     "True"},
+    {"enumeration member",
+     "function F: Boolean;\nbegin\n  Gadget1.Align := taCentered;\n  Result := Gadget1.Align = "
+     "taCentered;\nend;\n",
+     "True"},
+    {"number zero is nil", "function F: Boolean;\nbegin\n  Result := Gadget1.Partner = 0;\nend;\n", "True"},
+    {"as through a variable leaves nil in it",
+     "function F: Boolean;\nvar o: TObject;\nbegin\n  o := Label1;\n  Gadget1.Partner := o as TvqGadget;\n  "
+     "Result := o is TObject;\nend;\n",
+     "False"},
     {"identity", "function F: Boolean;\nbegin\n  Result := Gadget1 = Gadget1;\nend;\n", "True"},
     {"identity of different objects", "function F: Boolean;\nbegin\n  Result := Gadget1 = Label1;\nend;\n",
      "False"},
@@ -365,12 +533,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TvqBindingScripts, ::testing::ValuesIn(kScriptCa
                          });
 
 TEST_F(TvqBinding, CompileErrorsOfMemberAccess) {
-  TOwned<TvqProgram> program = Compiled("procedure P;\nbegin\n  Label1.Caption.Length := 1;\nend;\n");
-  EXPECT_FALSE(program->Compiled());
-  program = Compiled("procedure P;\nbegin\n  Label1.NoSuchMember := 1;\nend;\n");
-  EXPECT_FALSE(program->Compiled());
-  program = Compiled("procedure P;\nbegin\n  Gadget1.Sum(1, 2, 3);\nend;\n");
-  EXPECT_FALSE(program->Compiled());
+  const struct {
+    const char* Statement;
+    const char* Error;
+  } cases[] = {
+      {"Label1.Caption.Length := 1;", "3:16 Expected: ';', ':=' or 'end', but found '.' instead.\n"},
+      {"Label1.NoSuchMember := 1;", "3:9 Expected: "},
+      {"Gadget1.Sum(1, 2, 3);", "3:18 Expected: "},
+      {"Gadget1.Count := TvqGadget(Nope).Count;", "3:29 Undeclared identifier: 'Nope'.\n"},
+  };
+  for (const auto& c : cases) {
+    TOwned<TvqProgram> program = Compiled(std::string("procedure P;\nbegin\n  ") + c.Statement + "\nend;\n");
+    EXPECT_FALSE(program->Compiled()) << c.Statement;
+    EXPECT_EQ(Errors(program.get()).rfind(c.Error, 0), 0u) << c.Statement << ": " << Errors(program.get());
+  }
+}
+
+TEST_F(TvqBinding, MissingParameterValue) {
+  TOwned<TvqProgram> program = Compiled("function F: Integer;\nbegin\n  Result := Gadget1.Sum(1);\nend;\n");
+  ASSERT_TRUE(program->Compiled()) << Errors(program.get());
+  try {
+    program->Execute();
+    FAIL() << "no error";
+  } catch (const ECodeError& e) {
+    EXPECT_EQ(e.Message(), u"Sum: missing parameter value");
+  }
 }
 
 TEST_F(TvqBinding, FreedObjectIsARunTimeError) {
@@ -406,7 +593,21 @@ TEST_F(TvqBinding, CallsOfAnotherProgram) {
   EXPECT_EQ(Run("function F: Integer;\nvar x, y: Integer;\nbegin\n  x := 3;\n  y := 1;\n  Twice(x, y);\n  "
                 "Result := x * 10 + y;\nend;\n"),
             "71");
+  TOwned<TvqProgram> program = Compiled("procedure P;\nvar x: Integer;\nbegin\n  Twice(x);\nend;\n");
+  ASSERT_TRUE(program->Compiled()) << Errors(program.get());
+  try {
+    program->Execute();
+    FAIL() << "no error";
+  } catch (const ECodeError& e) {
+    EXPECT_EQ(e.Message(), u"Twice: missing parameter value");
+  }
+
+  // A caller follows the program it calls: once that is gone the call yields nothing.
+  TOwned<TvqProgram> caller = Compiled("procedure P;\nvar x: Integer;\nbegin\n  Twice(x, 1);\nend;\n");
+  ASSERT_TRUE(caller->Compiled()) << Errors(caller.get());
   FCallee = nullptr;
+  callee.reset();
+  EXPECT_NO_THROW(caller->Execute());
 }
 
 }  // namespace

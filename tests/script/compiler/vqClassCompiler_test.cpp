@@ -10,10 +10,11 @@ namespace {
 // clRed stands for the system constants while the test runs.
 class TSystemConstantScope {
  public:
-  TSystemConstantScope() { vqRegisterSystemConstantLookup(&Lookup); }
-  ~TSystemConstantScope() { vqRegisterSystemConstantLookup(nullptr); }
+  TSystemConstantScope() : FOld(vqRegisterSystemConstantLookup(&Lookup)) {}
+  ~TSystemConstantScope() { vqRegisterSystemConstantLookup(FOld); }
 
  private:
+  TvqSystemConstantLookup FOld;
   static bool Lookup(const String& aName, TvqValue*& aValue) {
     if (!AnsiSameText(aName, u"clRed")) return false;
     aValue = TvqIntegerValue::CreateValue(255);

@@ -51,7 +51,7 @@ class TResolvers {
         return NewObject<TTagValue>("builtin " + Text(aName));
       return nullptr;
     });
-    vqRegisterSystemConstantLookup([](const String& aName, TvqValue*& aValue) {
+    FOldConstants = vqRegisterSystemConstantLookup([](const String& aName, TvqValue*& aValue) {
       if (aName != u"clRed") return false;
       aValue = NewObject<TTagValue>("system clRed");
       return true;
@@ -61,7 +61,7 @@ class TResolvers {
     vqRegisterClassValueMakers(nullptr);
     vqSetClassValueFactory(FOldFactory);
     vqRegisterSystemCallLookup(nullptr);
-    vqRegisterSystemConstantLookup(nullptr);
+    vqRegisterSystemConstantLookup(FOldConstants);
   }
 
   // Plugs the globals into aProgram.
@@ -103,6 +103,7 @@ class TResolvers {
 
   TvqClassValueMakers FMakers;
   TvqClassValueFactory FOldFactory = nullptr;
+  TvqSystemConstantLookup FOldConstants = nullptr;
   THolders FVars, FConsts;
 };
 

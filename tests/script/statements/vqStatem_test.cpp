@@ -183,6 +183,16 @@ TEST(VqStatem, ReferenceLabelsStayWithTheirProgram) {
   EXPECT_EQ(range->Value2(), nullptr);
   program->Initialize();
   EXPECT_EQ(first->Execute(), nullptr);
+
+  // A name that is a label twice keeps its link while one of them is left.
+  program = ProcedureWith("case x of c, c..9: x := 1; end;");
+  ASSERT_TRUE(program->Compiled()) << ErrorsOf(*program);
+  first = static_cast<TvqCaseStatement*>(program->GetStatementForIndex(0));
+  EXPECT_EQ(Describe(first), "TvqCaseStatement sel TvqVariableValue TvqSubrangeValue:1");
+  program->FreeConstants();
+  EXPECT_EQ(first->GetValueCount(), 1);
+  program->Initialize();
+  EXPECT_EQ(first->Execute(), nullptr);
 }
 
 TEST(VqStatem, LongChainsBuildRunAndFreeWithoutNesting) {

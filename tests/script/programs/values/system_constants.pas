@@ -1,5 +1,6 @@
-// System constants are found by name in any case, in expressions and as case labels.
+// System constants are found by name in any case: in constant sections, expressions and labels.
 function F: String;
+const Blue = clBlue;
 var d: String;
     v: Variant;
     c: Integer;
@@ -8,7 +9,7 @@ begin
   v := Null;
   c := clred;
   case c of
-    clBlue: d := 'blue';
+    Blue: d := 'blue';
     clRed: d := d + ' red';
   end;
   Result := d + ' ' + Screen;
