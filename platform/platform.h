@@ -62,3 +62,5 @@
 #include "platform/os/resources.h"
 #include "platform/classes/inifiles.h"
 #include "platform/os/registry.h"
+#include "platform/os/main_thread.h"
+#include "platform/os/alert_sound.h"

@@ -5,6 +5,8 @@
 #include "script/binding/vqClsVal.h"
 #include "script/tokenizer/vqParser.h"
 #include "script/values/vqConsts.h"
+#include "script/library/vqFunction.h"
+#include "script/modules/vqProgramStorage.h"
 
 namespace quillary {
 
@@ -22,6 +24,8 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqConst", InitializeVqConst, FinalizeVqConst},
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
+    {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)
