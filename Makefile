@@ -21,7 +21,7 @@ build: deps
 	cmake --build build/release -j $(JOBS)
 
 demo: build
-	./build/release/bin/enum_lookup
+	./build/release/bin/report_demo
 
 example: demo
 

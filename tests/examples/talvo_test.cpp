@@ -73,6 +73,15 @@ struct TCase {
 };
 
 const TCase kCases[] = {
+    {"messages",
+     "procedure P;\nvar i: Integer;\nbegin\n  ShowMessage('first');\n  for i := 1 to 2 do\n"
+     "    ShowMessage('line ' + IntToStr(i));\n  ShowMessage('Grüße');\nend;\n",
+     0, "first\nline 1\nline 2\nGrüße\n", ""},
+    // What was shown before the failure stays shown.
+    {"message, then a run-time error",
+     "procedure P;\nvar x: Integer;\nbegin\n  ShowMessage('before');\n  x := 0;\n  x := 7 mod x;\n"
+     "  ShowMessage('after');\nend;\n",
+     2, "before\n", "@: run-time error: Division by zero\n"},
     {"runs quietly", "procedure P;\nvar x: Integer;\nbegin\n  x := 2 * 3;\nend;\n", 0, "", ""},
     // Every error, in the program's order, at the token's line and column counted from 1.
     {"compile error", "procedure P;\nvar x: Integer;\nbegin\n  x := 'text';\nend;\n", 1, "",
