@@ -21,7 +21,7 @@ build: deps
 	cmake --build build/release -j $(JOBS)
 
 demo: build
-	./build/release/bin/enum_lookup
+	./build/release/bin/report_demo
 
 example: demo
 
@@ -29,6 +29,8 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS=OFF
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	# Talvo, Lua 5.4 and Python 3 side by side on the same workloads.
+	/usr/bin/python3 bench/peers/run_peers.py
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

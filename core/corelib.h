@@ -36,6 +36,7 @@
 #include "core/kwUtilsStreams.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
+#include "core/kwUtilsPersistent.h"
 #include "core/kwFileUtils.h"
 #include "core/kwUtilsHost.h"
 #include "core/kwUtilsRegistry.h"

@@ -6,5 +6,5 @@ begin
   x := 0;
   for i := 1 to @N@ do
     x := x + i;
-  ShowMessage(IntToStr(x));
+  ShowMessage(Int64ToStr(x));
 end;

@@ -45,6 +45,14 @@ def run_once(cmd):
     return elapsed
 
 
+def resident_mb(cmd):
+    """The process's peak resident memory in MB."""
+    child = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return usage.ru_maxrss / 1024
+
+
 def median_seconds(cmd):
     return statistics.median(run_once(cmd) for _ in range(ROUNDS))
 
@@ -62,7 +70,8 @@ def main():
     talvo = find_binary("talvo")
     host = find_binary("talvo_bench_host")
     lua = shutil.which("lua5.4")
-    python = shutil.which("python3") or sys.executable
+    # The system's Python 3 (the Debian package), not whichever one runs this script.
+    python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else shutil.which("python3") or sys.executable
     with tempfile.TemporaryDirectory() as folder:
         empty_talvo = talvo_source("empty", 0, folder)
         start_up = {
@@ -91,6 +100,9 @@ def main():
                 return f"{'n/a':>8}"
 
             print(f"{name + ' ' + format(n, ','):<24}{cell('talvo')}{cell('lua')}{cell('python')}{ratio('lua')}{ratio('python')}")
+        if talvo:
+            loop = talvo_source("int_loop", 10_000_000, folder)
+            print(f"Talvo int_loop 10,000,000 peak resident memory: {resident_mb([talvo, loop]):.1f} MB")
 
 
 if __name__ == "__main__":

@@ -173,16 +173,50 @@ LiveObjects& Live() {
 
 }  // namespace
 
+namespace {
+// The block whose object is being built out of the live set, the object just built so, and the
+// object being destroyed whose class kept it out. One of each per thread suffices: each is set
+// and taken within one construction or destruction. Initial-exec: they are touched for every object.
+__attribute__((tls_model("initial-exec"))) thread_local const void* tKeepOut = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local const TObject* tKeptOut = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local const TObject* tLeaveAlone = nullptr;
+
+bool TakeKeepOut(const TObject* aObject) {
+  if (tKeepOut != aObject) return false;
+  tKeepOut = nullptr;
+  tKeptOut = aObject;
+  return true;
+}
+}  // namespace
+
 TObject::TObject() {
-  Live().Insert(this);
+  if (!TakeKeepOut(this)) Live().Insert(this);
 }
 
 TObject::TObject(const TObject&) {
-  Live().Insert(this);
+  if (!TakeKeepOut(this)) Live().Insert(this);
 }
 
 TObject::~TObject() {
+  if (tLeaveAlone == this) {
+    tLeaveAlone = nullptr;
+    return;
+  }
   Live().Erase(this);
+}
+
+void TObject::KeepOutOfLiveSet(const void* aBlock) noexcept {
+  tKeepOut = aBlock;
+}
+
+bool TObject::KeptOutOfLiveSet() const noexcept {
+  if (tKeptOut != this) return false;
+  tKeptOut = nullptr;
+  return true;
+}
+
+void TObject::LeaveLiveSetAlone() const noexcept {
+  tLeaveAlone = this;
 }
 
 bool IsLiveObject(const void* aObject) {

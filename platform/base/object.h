@@ -128,12 +128,22 @@ class TObject {
   TObject& operator=(const TObject&) = default;
   virtual ~TObject();
 
+  // For a class whose objects are made and freed by the million and are never designated from
+  // outside (a script's values and temporaries): its operator new calls KeepOutOfLiveSet(block),
+  // its constructor asks KeptOutOfLiveSet() (true once, for the object built in that block) and
+  // remembers the answer, and its destructor calls LeaveLiveSetAlone() for such an object, so
+  // neither end pays for the live set. IsLiveObject answers False for these objects.
+  static void KeepOutOfLiveSet(const void* aBlock) noexcept;
+  bool KeptOutOfLiveSet() const noexcept;
+  void LeaveLiveSetAlone() const noexcept;
+
   // Lets a class with a protected destructor be held by std::unique_ptr<T, FreeDeleter>.
   friend struct FreeDeleter;
 };
 
 // Whether aObject is an object that has been constructed and not yet destroyed. Every TObject
-// enters a process-wide set when it is made and leaves it when it is destroyed, so a reference
+// (but those a class keeps out, see KeepOutOfLiveSet) enters a process-wide set when it is made
+// and leaves it when it is destroyed, so a reference
 // that came from outside (a script, a number) can be checked before it is used. An address that a
 // new object reuses counts as live again: the check guards memory, not identity.
 bool IsLiveObject(const void* aObject);

@@ -32,32 +32,76 @@ class TvqCommunicator::TWalkScope {
 
 TvqCommunicator::~TvqCommunicator() = default;
 
+void TvqCommunicator::TLinks::Add(TvqCommunicator* aCommunicator) {
+  List.push_back(aCommunicator);
+  if (!Places.empty()) {
+    Places.emplace(aCommunicator, List.size() - 1);
+  } else if (List.size() > cIndexFrom) {
+    Compact();
+    for (std::size_t i = 0; i < List.size(); ++i) Places.emplace(List[i], i);
+  }
+}
+
+bool TvqCommunicator::TLinks::Contains(const TvqCommunicator* aCommunicator) const {
+  if (!aCommunicator) return false;
+  if (!Places.empty()) return Places.count(aCommunicator) != 0;
+  return std::find(List.begin(), List.end(), aCommunicator) != List.end();
+}
+
+void TvqCommunicator::TLinks::Drop(const TvqCommunicator* aCommunicator) {
+  if (!aCommunicator) return;
+  if (Places.empty()) {
+    auto it = std::find(List.begin(), List.end(), aCommunicator);
+    if (it != List.end()) List.erase(it);
+    return;
+  }
+  auto place = Places.find(aCommunicator);
+  if (place == Places.end()) return;
+  List[place->second] = nullptr;
+  Places.erase(place);
+  ++Holes;
+  while (!List.empty() && !List.back()) {
+    List.pop_back();
+    --Holes;
+  }
+  if (Holes * 2 > List.size()) {
+    Compact();
+    if (List.size() <= cIndexFrom) {
+      Places.clear();
+    } else {
+      for (std::size_t i = 0; i < List.size(); ++i) Places[List[i]] = i;
+    }
+  }
+}
+
+void TvqCommunicator::TLinks::Compact() {
+  if (Holes == 0) return;
+  List.erase(std::remove(List.begin(), List.end(), nullptr), List.end());
+  Holes = 0;
+}
+
 TvqCommunicator::TLinks& TvqCommunicator::Links() {
   if (!FLinks) FLinks = std::make_unique<TLinks>();
   return *FLinks;
 }
 
 void TvqCommunicator::Release() {
-  if (FLinks && FLinks->List.empty() && !FLinks->OnNotify && !FLinks->Walks) FLinks.reset();
+  if (FLinks && FLinks->Live() == 0 && !FLinks->OnNotify && !FLinks->Walks) FLinks.reset();
 }
 
 void TvqCommunicator::Erase(TvqCommunicator* aCommunicator) {
   if (!FLinks) return;
-  auto& list = FLinks->List;
-  auto it = std::find(list.begin(), list.end(), aCommunicator);
-  if (it != list.end()) list.erase(it);
+  FLinks->Drop(aCommunicator);
   Release();
 }
 
 bool TvqCommunicator::IsLinkedTo(const TvqCommunicator* aCommunicator) const {
-  if (!FLinks) return false;
-  const auto& list = FLinks->List;
-  return std::find(list.begin(), list.end(), aCommunicator) != list.end();
+  return FLinks && FLinks->Contains(aCommunicator);
 }
 
 void TvqCommunicator::AddNotify(TvqCommunicator* aCommunicator) {
   if (!aCommunicator || IsLinkedTo(aCommunicator)) return;
-  Links().List.push_back(aCommunicator);
+  Links().Add(aCommunicator);
   aCommunicator->AddNotify(this);
 }
 
@@ -68,7 +112,7 @@ void TvqCommunicator::RemoveNotify(TvqCommunicator* aCommunicator) {
 }
 
 void TvqCommunicator::SendNotify(TvqCommunicator* aCommunicator, TkwOperationType aOperation) {
-  if (!FLinks || FLinks->List.empty()) return;
+  if (!FLinks || FLinks->Live() == 0) return;
   // A snapshot, kept on the stack for the usual handful of partners.
   std::array<TvqCommunicator*, 8> small;
   std::vector<TvqCommunicator*> large;
@@ -83,7 +127,7 @@ void TvqCommunicator::SendNotify(TvqCommunicator* aCommunicator, TkwOperationTyp
   TWalkScope walk(this);
   for (std::size_t i = count; i-- > 0;) {
     TvqCommunicator* partner = snapshot[i];
-    if (!IsLinkedTo(partner)) continue;
+    if (!partner || !IsLinkedTo(partner)) continue;
     partner->Notify(aCommunicator, aOperation);
     if (walk.Dead()) return;
   }
@@ -104,17 +148,26 @@ void TvqCommunicator::BeforeDestruction() {
   if (!FLinks) return;
   // A partner whose Notify kept the link must not keep a pointer to a freed node.
   std::vector<TvqCommunicator*> rest = std::move(FLinks->List);
-  for (TvqCommunicator* partner : rest) partner->Erase(this);
+  FLinks->List.clear();
+  FLinks->Places.clear();
+  FLinks->Holes = 0;
+  for (TvqCommunicator* partner : rest)
+    if (partner) partner->Erase(this);
   for (TWalk* w = FLinks->Walks; w; w = w->Next) w->Dead = true;
   FLinks.reset();
 }
 
 Integer TvqCommunicator::NotifyCount() const {
-  return FLinks ? static_cast<Integer>(FLinks->List.size()) : 0;
+  return FLinks ? static_cast<Integer>(FLinks->Live()) : 0;
 }
 
 TvqCommunicator* TvqCommunicator::GetNotifyForIndex(Integer aIndex) const {
   if (aIndex < 0 || aIndex >= NotifyCount()) throw EListError(SysConst::SListIndexError, {aIndex});
+  if (FLinks->Holes > 0) {
+    // Positions count partners: close the holes and renumber the places.
+    FLinks->Compact();
+    for (std::size_t i = 0; i < FLinks->List.size(); ++i) FLinks->Places[FLinks->List[i]] = i;
+  }
   return FLinks->List[static_cast<std::size_t>(aIndex)];
 }
 

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/kwTypes.h"
+
 #include "platform/base/method.h"
 #include "platform/classes/persistent.h"
 
@@ -55,10 +57,22 @@ class TvqCommunicator : public TPersistent {
     TWalk* Next = nullptr;
     bool Dead = false;
   };
+  // The partners in linking order. A node with many partners (a variable named by thousands of
+  // statements) also keeps each partner's place, so finding and dropping one costs no walk over
+  // the list; a dropped partner then leaves a hole (nil) until the holes are half the list.
   struct TLinks {
     std::vector<TvqCommunicator*> List;
+    std::unordered_map<const TvqCommunicator*, std::size_t> Places;  // only beyond cIndexFrom
+    std::size_t Holes = 0;
     TvqNotifyEvent OnNotify;
     TWalk* Walks = nullptr;
+    static constexpr std::size_t cIndexFrom = 32;
+    std::size_t Live() const { return List.size() - Holes; }
+    void Add(TvqCommunicator* aCommunicator);
+    bool Contains(const TvqCommunicator* aCommunicator) const;
+    void Drop(const TvqCommunicator* aCommunicator);
+    // Closes the holes, so that positions count partners again.
+    void Compact();
   };
   class TWalkScope;
 

@@ -160,7 +160,28 @@ void TvqExpression::Initialize() {
   if (FValue2) FValue2->Initialize();
 }
 
+bool TvqExpression::ExecuteAppend() {
+  if (!FValue1 || FValue1->Kind() != vkVariable || !FValue2 || FValue2->Kind() != vkValue) return false;
+  if (!Is<TvqExpression>(FValue2)) return false;
+  auto* join = static_cast<TvqExpression*>(FValue2);
+  if (join->FOperator != ttPlus || join->FValue1 != FValue1 || !join->FValue2) return false;
+  // The same steps as the general path below, in the same order: the appended operand, then the
+  // variable, then the assignment with its notice; only the joined copy is left out.
+  TvqValue* appended = join->FValue2->Execute();
+  TvqValue* text = FValue1->Execute();
+  if (!text || !appended) return true;
+  auto* target = static_cast<TvqVariableValue*>(FValue1);
+  if (text->Kind() == vkString && text == target->GetValue() && !target->IsReadOnly()) {
+    static_cast<TvqStringValue*>(text)->AppendValue(appended);
+    return true;
+  }
+  if (TvqValue* joined = text->CombineValue(appended, ttPlus)) FValue1->SetValue(joined);
+  return true;
+}
+
 TvqValue* TvqExpression::Execute() {
+  // "s := s + e" appends in place, so a text built piece by piece costs time in its length.
+  if (FOperator == ttColonEqual && ExecuteAppend()) return nullptr;
   // The right operand runs first.
   TvqValue* right = FValue2 ? FValue2->Execute() : nullptr;
   if (FOperator == ttColonEqual && right) {

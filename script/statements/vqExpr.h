@@ -87,6 +87,9 @@ class TvqExpression : public TvqValue {
     return FOperator == ttUnaryPlus || FOperator == ttUnaryMinus || FOperator == ttNot;
   }
   bool IsComplete() const { return FValue1 && GetValue2(); }
+  // Runs "v := v + e" for a text variable v by appending to v in place; False (nothing run) for
+  // an assignment of any other shape.
+  bool ExecuteAppend();
   // Stores aValue in slot 1 or 2, owning it unless it is a reference; an owned operand that is
   // replaced without being moved elsewhere is freed.
   void SetOperand(int aSlot, TvqValue* aValue);

@@ -11,8 +11,16 @@ namespace quillary {
 // ---------------------------------------------------------------------------------------------
 // TvqValue
 
+// Values are made and freed by the million and never designated from outside, so they stay out of
+// the live set of objects.
 void* TvqValue::operator new(std::size_t aSize) {
-  return vqPoolAllocate(aSize);
+  void* block = vqPoolAllocate(aSize);
+  KeepOutOfLiveSet(block);
+  return block;
+}
+
+TvqValue::~TvqValue() {
+  if (FOutOfLiveSet) LeaveLiveSetAlone();
 }
 
 void TvqValue::operator delete(void* aBlock, std::size_t aSize) noexcept {

@@ -115,8 +115,8 @@ class TvqValue : public TvqStatement {
   }
 
  protected:
-  explicit TvqValue(TvqValueKind aKind) : FKind(aKind) {}
-  ~TvqValue() override = default;
+  explicit TvqValue(TvqValueKind aKind) : FKind(aKind), FOutOfLiveSet(KeptOutOfLiveSet()) {}
+  ~TvqValue() override;
 
   // Tells the linked nodes that this value was assigned.
   void NotifySetValue() { SendNotify(this, kwopSetValue); }
@@ -127,6 +127,7 @@ class TvqValue : public TvqStatement {
   bool FIsReadOnly = false;
   bool FIsReference = false;
   TvqValueKind FKind;
+  bool FOutOfLiveSet;
 };
 
 using TvqValueClass = const MetaClass*;

@@ -99,6 +99,19 @@ TvqValue* TvqStringValue::CompareValue(TvqValue* aValue, TvqTokenType aOperator)
   return NewTemporary<TvqBooleanValue>(Order(std::u16string_view(FValue), operand, aOperator));
 }
 
+bool TvqStringValue::AppendValue(TvqValue* aValue) {
+  std::u16string_view operand;
+  String storage;
+  if (!TextOf(aValue, operand, storage)) return false;
+  if (operand.data() == FValue.data()) {
+    storage = FValue;  // the text appended to itself
+    operand = storage;
+  }
+  FValue.append(operand);
+  NotifySetValue();
+  return true;
+}
+
 TvqValue* TvqStringValue::CombineValue(TvqValue* aValue, TvqTokenType aOperator) {
   std::u16string_view operand;
   String storage;

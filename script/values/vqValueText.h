@@ -14,6 +14,10 @@ class TvqStringValue : public TvqValue {
   static bool GetStringFromValue(TvqValue* aValue, String& aResult);
   // Moves the text out, for a consumer that owns a temporary and frees it next.
   String TakeValue() { return std::move(FValue); }
+  // Appends aValue's text where this text stands (what "+" then assignment would give, without the
+  // joined copy) and sends the set-value notice; False, with nothing changed or sent, for a value
+  // without text.
+  bool AppendValue(TvqValue* aValue);
   QUILLARY_PUBLISHED(b) { b.Property(u"Value", &TvqStringValue::Value, &TvqStringValue::SetStringValue); }
 };
 

@@ -220,5 +220,42 @@ TEST(ObjectModel, LiveObjectsAreKnownUntilDestroyed) {
     if (!(i < 5000 && i % 2 == 0)) objects[i]->Free();
 }
 
+// A class that keeps its objects out of the live set, as the script runtime does for its values.
+class TUnlisted : public TObject {
+ public:
+  static void* operator new(std::size_t aSize) {
+    void* block = ::operator new(aSize);
+    KeepOutOfLiveSet(block);
+    return block;
+  }
+  static void operator delete(void* aBlock) { ::operator delete(aBlock); }
+  TUnlisted() : FKeptOut(KeptOutOfLiveSet()) {}
+  bool FKeptOut;
+  TDog* FInner = nullptr;
+
+ protected:
+  ~TUnlisted() override {
+    quillary::Free(FInner);
+    if (FKeptOut) LeaveLiveSetAlone();
+  }
+};
+
+TEST(ObjectModel, ObjectsKeptOutOfTheLiveSetLeaveOthersAlone) {
+  TUnlisted* unlisted = NewObject<TUnlisted>();
+  TDog* dog = NewObject<TDog>();  // made right after: listed as usual
+  unlisted->FInner = NewObject<TDog>();
+  const void* inner = unlisted->FInner;
+  EXPECT_TRUE(unlisted->FKeptOut);
+  EXPECT_FALSE(IsLiveObject(unlisted));
+  EXPECT_TRUE(IsLiveObject(dog));
+  EXPECT_TRUE(IsLiveObject(inner));
+  unlisted->Free();  // an object freed during its destructor still leaves the set
+  EXPECT_FALSE(IsLiveObject(inner));
+  EXPECT_TRUE(IsLiveObject(dog));
+  const void* address = dog;
+  dog->Free();
+  EXPECT_FALSE(IsLiveObject(address));
+}
+
 }  // namespace
 }  // namespace quillary

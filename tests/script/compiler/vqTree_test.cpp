@@ -83,6 +83,46 @@ TEST_F(TreeTest, SendCallsEachStillLinkedPartnerOnceLastFirst) {
   r[2]->Free();
 }
 
+// A node with many partners (a variable named by thousands of statements) keeps their order and
+// count through links dropped anywhere, partners freed during a send and links made again.
+TEST_F(TreeTest, ManyPartnersKeepTheirOrderThroughDropsAndSends) {
+  TOwned<TRecorder> hub(NewObject<TRecorder>());
+  std::vector<TRecorder*> order;
+  std::vector<TRecorder*> partners;
+  for (int i = 0; i < 100; ++i) {
+    partners.push_back(NewObject<TRecorder>());
+    partners.back()->Order = &order;
+    hub->AddNotify(partners.back());
+  }
+  std::vector<TRecorder*> expected;
+  for (int i = 0; i < 100; ++i) {
+    if (i % 3 == 0) {
+      hub->RemoveNotify(partners[i]);  // from the middle, the front and the back
+      EXPECT_FALSE(hub->IsLinkedTo(partners[i]));
+    } else {
+      expected.push_back(partners[i]);
+    }
+  }
+  hub->AddNotify(partners[0]);  // linked again: now the last
+  hub->AddNotify(partners[1]);  // already linked: stays where it is
+  expected.push_back(partners[0]);
+  ASSERT_EQ(hub->NotifyCount(), static_cast<Integer>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(hub->GetNotifyForIndex(static_cast<Integer>(i)), expected[i]) << i;
+
+  // The last partner frees one further up before its turn: skipped, the others called last first.
+  expected.back()->FreeOnNotify = partners[50];
+  hub->SendNotify(hub.get(), kwopSetValue);
+  std::vector<TRecorder*> sent;
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+    if (*it != partners[50]) sent.push_back(*it);
+  EXPECT_EQ(order, sent);
+  EXPECT_EQ(hub->NotifyCount(), static_cast<Integer>(expected.size()) - 1);
+  for (TRecorder* p : partners)
+    if (p != partners[50]) p->Free();
+  EXPECT_EQ(hub->NotifyCount(), 0);
+}
+
 TEST_F(TreeTest, APartnerMayFreeTheSenderDuringASend) {
   TRecorder* sender = NewObject<TRecorder>();
   TOwned<TRecorder> killer(NewObject<TRecorder>()), other(NewObject<TRecorder>());

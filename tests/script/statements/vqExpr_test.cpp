@@ -193,3 +193,24 @@ TEST(VqExpression, OperandsOwnedOrLinked) {
   program->Execute();  // nothing to add to: the assignment is skipped
   EXPECT_EQ(Text(program->GetLocalVarForIndex(0)->AsString()), "x: 0");
 }
+
+// A text variable appended to where it stands runs its operands in the usual order and still
+// tells the values linked to it.
+TEST(VqExpression, AppendingToATextVariableKeepsOrderAndNotice) {
+  std::string log;
+  TGlobals globals;
+  auto* text = globals.Add(NewObject<TRecordedVariable>(u"g", TvqStringValue::CreateValue(u"ab"), log));
+  globals.Add(NewObject<TRecordedVariable>(u"f", TvqCharValue::CreateValue(u'x'), log));
+  TOwned<TvqVariableValue> mirror(TvqVariableValue::CreateValue(u"mirror", TvqStringValue::CreateValue(u"")));
+  text->GetValue()->AddNotify(mirror.get());
+  TOwned<TvqProgram> program(NewObject<TvqProgram>());
+  program->SetOnGetGlobalVar(MakeMethod<&TGlobals::GetVar>(&globals));
+  program->SetSource(u"procedure P;\r\nbegin\r\n  g := g + f;\r\n  g := g + g;\r\nend;");
+  program->Compile(false, false);
+  ASSERT_TRUE(program->Compiled()) << ErrorsOf(*program);
+  program->Execute();
+  EXPECT_EQ(log, "f g g g ");
+  EXPECT_EQ(Text(text->GetValue()->AsString()), "abxabx");
+  EXPECT_EQ(Text(mirror->GetValue()->AsString()), "abxabx");
+  EXPECT_EQ(program->ThrowAwayBin()->Count(), 0);
+}
