@@ -3,10 +3,13 @@
 
 #include "core/kwTypes.h"
 #include "platform/classes/stringlist.h"
+#include "reportlib/kwReport.h"
+#include "script/binding/vqClsValBuffer.h"
 #include "script/compiler/program_helpers.h"
 #include "script/library/vqFunction.h"
 #include "script/library/vqFunctionString.h"
 #include "script/library/vqFunctionUtility.h"
+#include "script/statements/vqExpr.h"
 
 namespace {
 
@@ -277,6 +280,26 @@ TEST(VqFunctionRegistry, MissingParameterValueNamesTheDeclaredName) {
       EXPECT_EQ(e.Message(), messages[i]);
     }
   }
+}
+
+TEST(VqFunctionRegistry, CallReachesTheReportItRunsFor) {
+  TOwned<TvqProgram> program = CompiledProgram("procedure P;\nbegin\n  MessageBeep;\nend;\n");
+  ASSERT_TRUE(program->Compiled()) << ErrorsOf(*program);
+  auto* statement = vqCast<TvqExpression>(program->GetStatementForIndex(0));
+  ASSERT_NE(statement, nullptr);
+  auto* call = vqCast<TvqSystemFunction>(statement->GetValue1());
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->GetCodeModule(), nullptr);
+  EXPECT_EQ(call->GetReport(), nullptr);
+  EXPECT_EQ(call->GetMainReport(), nullptr);
+
+  TOwned<TkwReport> report(NewObject<TkwReport>(nullptr));
+  TkwReportModule* module = TkwReportModule::NewForReport<TkwReportModule>(report.get());
+  program->SetCodeModule(module);
+  EXPECT_EQ(call->GetCodeModule(), module);
+  EXPECT_EQ(call->GetReport(), report.get());
+  EXPECT_EQ(call->GetMainReport(), report.get());
+  program->SetCodeModule(nullptr);
 }
 
 }  // namespace
