@@ -1,9 +1,7 @@
 // The built-in function registry and the call binding of built-ins.
 #include "script/library/vqFunction.h"
 
-#include <mutex>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "core/kwTypes.h"
@@ -64,53 +62,29 @@ void TvqSystemFunction::Build(TvqProgram* aProgram, TvqToken* aToken) {
   TvqProgramCallValue::Build(aProgram, aToken);
 }
 
-namespace {
-
-// The classes whose compiled declaration is kept, so that shut-down can release them.
-std::mutex gSignaturesLock;
-std::vector<const TvqSystemFunctionMeta*>& Signatures() {
-  static auto& signatures = *new std::vector<const TvqSystemFunctionMeta*>();
-  return signatures;
-}
-
-}  // namespace
-
-template <class Use>
-void TvqSystemFunctionMeta::WithCompiledSignature(Use aUse) const {
-  std::lock_guard<std::mutex> guard(FSignatureLock);
-  if (!FSignature) {
-    TOwned<TvqProgram> program(NewObject<TvqProgram>());
-    program->SetSource(GetSignature() + u"begin end;");
-    program->Compile(true, false);
-    if (!program->Compiled()) {
-      ECodeError error(
-          Format(u"Cannot compile signature for %s function: %s", {Category(), program->ProgramName()}));
-      error.SetProgramName(program->ProgramName());
-      error.SetProgramCode(program->GetSource());
-      throw error;
-    }
-    FSignature = program.release();
-    std::lock_guard<std::mutex> listGuard(gSignaturesLock);
-    Signatures().push_back(this);
-  }
-  aUse(*FSignature);
-}
-
-void TvqSystemFunctionMeta::ReleaseSignature() const {
-  std::lock_guard<std::mutex> guard(FSignatureLock);
-  quillary::Free(std::exchange(FSignature, nullptr));
-}
-
 void TvqSystemFunction::CompileSignature(TvqProgram* /*aProgram*/) {
   // The formals stay from the first compile: building a call again must not add them twice.
   if (FSignatureCompiled) return;
-  FunctionClass()->WithCompiledSignature([this](TvqProgram& aSignature) {
-    SetProgramName(aSignature.ProgramName());
-    SetProgramType(aSignature.ProgramType());
-    for (Integer i = 0; i < aSignature.GetParameterCount(); ++i)
-      AddParameter(vqCopyValue(aSignature.GetParameterForIndex(i)).release());
-    if (TvqValue* result = aSignature.ResultValue()) SetResultValue(vqCopyValue(result).release());
-  });
+  const TvqSystemFunctionClass functionClass = FunctionClass();
+  TOwned<TvqProgram> program(NewObject<TvqProgram>());
+  program->SetSource(functionClass->GetSignature() + u"begin end;");
+  program->Compile(true, false);
+  if (!program->Compiled()) {
+    ECodeError error(Format(u"Cannot compile signature for %s function: %s",
+                            {functionClass->Category(), program->ProgramName()}));
+    error.SetProgramName(program->ProgramName());
+    error.SetProgramCode(program->GetSource());
+    throw error;
+  }
+  SetProgramName(program->ProgramName());
+  SetProgramType(program->ProgramType());
+  while (program->GetParameterCount() > 0) {
+    TvqVariableValue* parameter = program->GetParameterForIndex(0);
+    // Leave the program under the parameter's own slot before it takes the call's.
+    parameter->SetParent(nullptr);
+    AddParameter(parameter);
+  }
+  if (TvqValue* result = program->ResultValue()) SetResultValue(result);
   FSignatureCompiled = true;
 }
 
@@ -394,12 +368,6 @@ void InitializeVqFunction() {
 void FinalizeVqFunction() {
   vqRegisterSystemCallLookup(nullptr);
   TvqFunctionRegistry::Finalize();
-  std::vector<const TvqSystemFunctionMeta*> kept;
-  {
-    std::lock_guard<std::mutex> guard(gSignaturesLock);
-    kept.swap(Signatures());
-  }
-  for (const TvqSystemFunctionMeta* meta : kept) meta->ReleaseSignature();
 }
 
 }  // namespace quillary

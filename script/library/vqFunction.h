@@ -20,7 +20,6 @@
 // compiled tree, owned by its parent; it owns its formals, its result and its parameter block.
 #pragma once
 
-#include <mutex>
 #include <type_traits>
 
 #include "core/kwRTTI.h"
@@ -53,18 +52,6 @@ class TvqSystemFunctionMeta : public TObject {
  protected:
   // A new instance made with the plain constructor; nil for an abstract class.
   virtual TvqSystemFunction* NewInstance() const { return nullptr; }
-
- private:
-  friend class TvqSystemFunction;
-  friend void FinalizeVqFunction();
-  // The declaration compiled once for the class, from which each call site copies its formals and
-  // result; raises the signature error (and keeps nothing) for a declaration that does not compile.
-  // Call sites of every thread share it, so it is made and read under its lock.
-  template <class Use>
-  void WithCompiledSignature(Use aUse) const;
-  void ReleaseSignature() const;
-  mutable std::mutex FSignatureLock;
-  mutable TvqProgram* FSignature = nullptr;
 };
 using TvqSystemFunctionClass = const TvqSystemFunctionMeta*;
 

@@ -1,6 +1,9 @@
 // The built-in function registry and the call binding of built-ins.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "core/kwTypes.h"
 #include "platform/classes/stringlist.h"
 #include "reportlib/kwReport.h"
@@ -300,6 +303,27 @@ TEST(VqFunctionRegistry, CallReachesTheReportItRunsFor) {
   EXPECT_EQ(call->GetReport(), report.get());
   EXPECT_EQ(call->GetMainReport(), report.get());
   program->SetCodeModule(nullptr);
+}
+
+TEST(VqFunctionRegistry, ConcurrentCallSitesWhileTheRegistryChanges) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(2);
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([t, &results] {
+      for (int i = 0; i < 20; ++i) {
+        TOwned<TvqProgram> program = CompiledProgram(
+            "function F: String;\nbegin\n  Result := Copy(PadLeft('ab', 4, '*'), 2, 2);\nend;\n");
+        if (!program->Compiled()) return;
+        program->Execute();
+        results[static_cast<size_t>(t)] = Text(program->GetResultValue()->AsString());
+      }
+    });
+  for (int i = 0; i < 200; ++i) {
+    vqRegisterFunction(u"Twice", TvqBrokenFunction::Class());
+    vqUnRegisterFunction(u"Twice");
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(results, (std::vector<std::string>{"*a", "*a"}));
 }
 
 }  // namespace
