@@ -17,6 +17,7 @@
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
+#include "printing/kwPrintr.h"
 
 namespace quillary {
 
@@ -44,6 +45,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
+    {"kwPrintrJob", InitializeKwPrintr, FinalizeKwPrintr},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
     {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
     {"kwUtilsResources", InitializeKwUtilsResources, FinalizeKwUtilsResources},

@@ -3,9 +3,11 @@
 #include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
+#include "script/binding/vqObjectRTTI.h"
 #include "script/tokenizer/vqParser.h"
-#include "script/values/vqConsts.h"
 #include "script/library/vqFunction.h"
+#include "script/modules/vqProgramStorage.h"
+#include "script/values/vqConsts.h"
 
 namespace quillary {
 
@@ -24,6 +26,8 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
     {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
+    {"vqObjectRTTI", InitializeVqObjectRTTI, FinalizeVqObjectRTTI},
+    {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)
