@@ -1,12 +1,18 @@
 // The built-in function registry and the call binding of built-ins.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "core/kwTypes.h"
 #include "platform/classes/stringlist.h"
+#include "reportlib/kwReport.h"
+#include "script/binding/vqClsValBuffer.h"
 #include "script/compiler/program_helpers.h"
 #include "script/library/vqFunction.h"
 #include "script/library/vqFunctionString.h"
 #include "script/library/vqFunctionUtility.h"
+#include "script/statements/vqExpr.h"
 
 namespace {
 
@@ -277,6 +283,47 @@ TEST(VqFunctionRegistry, MissingParameterValueNamesTheDeclaredName) {
       EXPECT_EQ(e.Message(), messages[i]);
     }
   }
+}
+
+TEST(VqFunctionRegistry, CallReachesTheReportItRunsFor) {
+  TOwned<TvqProgram> program = CompiledProgram("procedure P;\nbegin\n  MessageBeep;\nend;\n");
+  ASSERT_TRUE(program->Compiled()) << ErrorsOf(*program);
+  auto* statement = vqCast<TvqExpression>(program->GetStatementForIndex(0));
+  ASSERT_NE(statement, nullptr);
+  auto* call = vqCast<TvqSystemFunction>(statement->GetValue1());
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->GetCodeModule(), nullptr);
+  EXPECT_EQ(call->GetReport(), nullptr);
+  EXPECT_EQ(call->GetMainReport(), nullptr);
+
+  TOwned<TkwReport> report(NewObject<TkwReport>(nullptr));
+  TkwReportModule* module = TkwReportModule::NewForReport<TkwReportModule>(report.get());
+  program->SetCodeModule(module);
+  EXPECT_EQ(call->GetCodeModule(), module);
+  EXPECT_EQ(call->GetReport(), report.get());
+  EXPECT_EQ(call->GetMainReport(), report.get());
+  program->SetCodeModule(nullptr);
+}
+
+TEST(VqFunctionRegistry, ConcurrentCallSitesWhileTheRegistryChanges) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(2);
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([t, &results] {
+      for (int i = 0; i < 20; ++i) {
+        TOwned<TvqProgram> program = CompiledProgram(
+            "function F: String;\nbegin\n  Result := Copy(PadLeft('ab', 4, '*'), 2, 2);\nend;\n");
+        if (!program->Compiled()) return;
+        program->Execute();
+        results[static_cast<size_t>(t)] = Text(program->GetResultValue()->AsString());
+      }
+    });
+  for (int i = 0; i < 200; ++i) {
+    vqRegisterFunction(u"Twice", TvqBrokenFunction::Class());
+    vqUnRegisterFunction(u"Twice");
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(results, (std::vector<std::string>{"*a", "*a"}));
 }
 
 }  // namespace
