@@ -30,7 +30,7 @@ class TkwTBXOffice2003Theme : public TTBXOffice2003Theme {
   QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2003Theme, TTBXOffice2003Theme)
  public:
   using TTBXOffice2003Theme::TTBXOffice2003Theme;
-  static TMenuItem* GetSubMenu() { return NewObject<TkwTBXOffice2003Menu>(nullptr); }
+  static TkwTBCustomItem* GetSubMenu() { return NewObject<TkwTBXOffice2003Menu>(nullptr); }
 
  protected:
   ~TkwTBXOffice2003Theme() override = default;
@@ -40,7 +40,7 @@ class TkwTBXOffice2007Theme : public TTBXOffice2007Theme {
   QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2007Theme, TTBXOffice2007Theme)
  public:
   using TTBXOffice2007Theme::TTBXOffice2007Theme;
-  static TMenuItem* GetSubMenu() { return NewObject<TkwTBXOffice2007Menu>(nullptr); }
+  static TkwTBCustomItem* GetSubMenu() { return NewObject<TkwTBXOffice2007Menu>(nullptr); }
 
  protected:
   ~TkwTBXOffice2007Theme() override = default;

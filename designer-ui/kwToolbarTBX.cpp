@@ -23,7 +23,7 @@ void TkwThemeManager::GetThemeNames(TStrings* aThemeNames) {
 }
 
 TkwSubMenuItem* TkwThemeManager::GetThemeSubMenu(const String& aThemeName) {
-  TMenuItem* menu = GetTBXThemInfo(aThemeName).ThemeClass->GetSubMenu();
+  TkwTBCustomItem* menu = GetTBXThemInfo(aThemeName).ThemeClass->GetSubMenu();
   if (!menu) return nullptr;
   if (!Is<TkwSubMenuItem>(menu)) {
     menu->Free();

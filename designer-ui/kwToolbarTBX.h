@@ -2,17 +2,17 @@
 // theme's options sub menu, and the choice kept in the settings under "ThemeInfo".
 #pragma once
 
-#include "platform/ui/menus.h"
+#include "platform/ui/tb_items.h"
 
 namespace quillary {
 
 class TStrings;
 
 // Base of the designer's sub menus.
-class TkwSubMenuItem : public TMenuItem {
-  QUILLARY_CLASS(TkwSubMenuItem, TMenuItem)
+class TkwSubMenuItem : public TkwTBXSubmenuItem {
+  QUILLARY_CLASS(TkwSubMenuItem, TkwTBXSubmenuItem)
  public:
-  explicit TkwSubMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
+  explicit TkwSubMenuItem(TComponent* AOwner) : TkwTBXSubmenuItem(AOwner) {}
 
  protected:
   ~TkwSubMenuItem() override = default;
