@@ -18,6 +18,7 @@
 #include "designer-ui/kwToolResources.h"
 #include "platform/base/units.h"
 #include "printing/kwPrintrList.h"
+#include "printing/kwPrintr.h"
 #include "printing/kwSSLUtils.h"
 
 namespace quillary {
@@ -46,6 +47,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
+    {"kwPrintrJob", InitializeKwPrintr, FinalizeKwPrintr},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
     {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
     {"kwUtilsResources", InitializeKwUtilsResources, FinalizeKwUtilsResources},
