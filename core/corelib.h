@@ -46,3 +46,6 @@
 #include "core/kwUtilsPersistent.h"
 #include "core/kwUtilsGraphics.h"
 #include "core/kwMetaBitmap.h"
+#include "designer-ui/kwToolbarTBX.h"
+#include "designer-ui/kwTBXThemes.h"
+#include "designer-ui/kwToolResources.h"

@@ -3,21 +3,23 @@
 #include "core/kwDisplayFormat.h"
 #include "core/kwDsIntf.h"
 #include "core/kwEnum.h"
+#include "core/kwFileUtils.h"
+#include "core/kwIniStorage.h"
 #include "core/kwLanguage.h"
 #include "core/kwRTTIClasses.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
 #include "core/kwUtilsFormat.h"
+#include "core/kwUtilsHost.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsPersistent.h"
-#include "core/kwFileUtils.h"
-#include "core/kwUtilsHost.h"
-#include "core/kwIniStorage.h"
 #include "core/kwUtilsResources.h"
+#include "designer-ui/kwTBXThemes.h"
+#include "designer-ui/kwToolResources.h"
 #include "platform/base/units.h"
-#include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
 #include "printing/kwPrintr.h"
+#include "printing/kwSSLUtils.h"
 
 namespace quillary {
 
@@ -52,6 +54,8 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwFileUtils", nullptr, FinalizeKwFileUtils},
     {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
     {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
+    {"kwTBXThemes", InitializeKwTBXThemes, FinalizeKwTBXThemes},
+    {"kwToolResources", InitializeKwToolResources, FinalizeKwToolResources},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
