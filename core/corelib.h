@@ -44,3 +44,5 @@
 #include "core/kwUtilsPersistent.h"
 #include "core/kwUtilsGraphics.h"
 #include "core/kwMetaBitmap.h"
+#include "designer-ui/kwTBXVclStyleTheme.h"
+#include "designer-ui/kwTBXOfficeSchemes.h"

@@ -14,6 +14,7 @@
 #include "core/kwUtilsHost.h"
 #include "core/kwIniStorage.h"
 #include "core/kwUtilsResources.h"
+#include "designer-ui/kwTBXOfficeSchemes.h"
 #include "platform/base/units.h"
 #include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
@@ -50,6 +51,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwFileUtils", nullptr, FinalizeKwFileUtils},
     {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
     {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
+    {"kwTBXOfficeSchemes", InitializeKwTBXOfficeSchemes, FinalizeKwTBXOfficeSchemes},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)
