@@ -51,7 +51,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwFileUtils", nullptr, FinalizeKwFileUtils},
     {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
     {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
-    {"kwTBXOfficeSchemes", InitializeKwTBXOfficeSchemes, FinalizeKwTBXOfficeSchemes},
+    {"kwTBXOfficeSchemes", nullptr, FinalizeKwTBXOfficeSchemes},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

@@ -3,6 +3,7 @@
 #include "core/kwIniStorage.h"
 #include "platform/base/strings.h"
 #include "platform/os/registry.h"
+#include "platform/ui/styles.h"
 
 namespace quillary {
 
@@ -25,19 +26,21 @@ void WriteUserScheme(const char16_t* aKey, Integer aValue) {
 }
 
 template <class Menu>
-TkwTBXItem* AddSchemeItem(Menu* aMenu, const char16_t* aCaption, Integer aIndex, Integer aUserScheme) {
-  TkwTBXItem* item = aMenu->AddChildItem();
+TMenuItem* AddSchemeItem(Menu* aMenu, const char16_t* aCaption, Integer aIndex, Integer aUserScheme) {
+  TMenuItem* item = NewObject<TMenuItem>(nullptr);
+  aMenu->Add(item);
   item->SetCaption(aCaption);
   item->SetTag(aIndex);
   item->SetAutoCheck(true);
   // One group makes the four behave as radio items.
   item->SetGroupIndex(10);
+  item->SetRadioItem(true);
   item->SetOnClick(MakeMethod<&Menu::ehItem_Click>(aMenu));
   item->SetChecked(aIndex == aUserScheme);
   return item;
 }
 
-void CheckUserScheme(TkwTBXItem* aMenu, Integer aUserScheme) {
+void CheckUserScheme(TMenuItem* aMenu, Integer aUserScheme) {
   for (Integer i = 0; i < aMenu->Count(); ++i)
     if (aMenu->Items(i)->Tag() == aUserScheme) aMenu->Items(i)->SetChecked(true);
 }
@@ -67,9 +70,9 @@ void TkwOffice2003Scheme::SetUserScheme(TOffice2003UserScheme aValue) {
 }
 
 TOffice2003Scheme TkwOffice2003Scheme::GetSchemeFromRegistry() {
-  String name;
-  if (!GetCurrentThemeColorSchemeName(name)) return osUnknown;
-  name = UpperCase(name);
+  if (!VisualStylesEnabled()) return osUnknown;
+  // The visual-style service answers at most 1023 characters.
+  String name = UpperCase(VisualStyleColorScheme().substr(0, 1023));
   if (name == u"NORMALCOLOR") return osBlue;
   if (name == u"METALLIC") return osMetallic;
   if (name == u"HOMESTEAD") return osGreen;
@@ -127,11 +130,11 @@ TOffice2007Scheme TkwOffice2007Scheme::GetSchemeFromRegistry() {
   }
   switch (theme) {
     case 2:
-      return office2007::osSilver;
+      return os7Silver;
     case 3:
-      return office2007::osBlack;
+      return os7Black;
     default:
-      return office2007::osBlue;
+      return os7Blue;
   }
 }
 
@@ -153,17 +156,50 @@ TkwOffice2007Scheme* kwOffice2007Scheme() {
 
 // ---- Theme side ------------------------------------------------------------------------------
 
+namespace {
+void BroadcastSchemeChange() {
+  if (!CurrentTheme()) return;
+  for (NativeInt step : {TSC_BEFOREVIEWCHANGE, TSC_VIEWCHANGE, TSC_AFTERVIEWCHANGE})
+    TBXBroadcast(TBM_THEMECHANGE, step, 1);
+}
+}  // namespace
+
 void TkwTBXOffice2003ThemeBase::AfterConstruction() {
-  TkwTBXTheme::AfterConstruction();
+  inherited::AfterConstruction();
   SetColorScheme(kwOffice2003Scheme()->ColorScheme());
 }
 
+void TkwTBXOffice2003ThemeBase::SetColorScheme(TOffice2003Scheme aScheme) {
+  FColorScheme = aScheme;
+  SetupColorCache();
+  BroadcastSchemeChange();
+}
+
+TMenuItem* TkwTBXOffice2003ThemeBase::GetSubMenu() {
+  return NewObject<TkwTBXOffice2003Menu>(nullptr);
+}
+
 void TkwTBXOffice2007ThemeBase::AfterConstruction() {
-  TkwTBXTheme::AfterConstruction();
+  inherited::AfterConstruction();
   SetColorScheme(kwOffice2007Scheme()->ColorScheme());
 }
 
+void TkwTBXOffice2007ThemeBase::SetColorScheme(TOffice2007Scheme aScheme) {
+  FColorScheme = aScheme;
+  SetupColorCache();
+  BroadcastSchemeChange();
+}
+
+TMenuItem* TkwTBXOffice2007ThemeBase::GetSubMenu() {
+  return NewObject<TkwTBXOffice2007Menu>(nullptr);
+}
+
 // ---- Menus -----------------------------------------------------------------------------------
+
+void TkwTBXOffice2003Menu::AfterConstruction() {
+  inherited::AfterConstruction();
+  CreateControls();
+}
 
 void TkwTBXOffice2003Menu::CreateControls() {
   Integer user = kwOffice2003Scheme()->UserScheme();
@@ -178,9 +214,14 @@ void TkwTBXOffice2003Menu::DoPopup() {
 }
 
 void TkwTBXOffice2003Menu::ehItem_Click(TObject* Sender) {
-  auto* item = As<TkwTBXItem>(Sender);
+  auto* item = As<TMenuItem>(Sender);
   kwOffice2003Scheme()->SetUserScheme(TOffice2003UserScheme(item->Tag()));
   if (item->Parent()) item->Parent()->Click();
+}
+
+void TkwTBXOffice2007Menu::AfterConstruction() {
+  inherited::AfterConstruction();
+  CreateControls();
 }
 
 void TkwTBXOffice2007Menu::CreateControls() {
@@ -196,19 +237,12 @@ void TkwTBXOffice2007Menu::DoPopup() {
 }
 
 void TkwTBXOffice2007Menu::ehItem_Click(TObject* Sender) {
-  auto* item = As<TkwTBXItem>(Sender);
+  auto* item = As<TMenuItem>(Sender);
   kwOffice2007Scheme()->SetUserScheme(TOffice2007UserScheme(item->Tag()));
   if (item->Parent()) item->Parent()->Click();
 }
 
 // ---- Unit ------------------------------------------------------------------------------------
-
-void InitializeKwTBXOfficeSchemes() {
-  RegisterThemeSubMenu(&TkwTBXOffice2003ThemeBase::StaticClass(),
-                       []() -> TkwSubMenuItem* { return NewObject<TkwTBXOffice2003Menu>(); });
-  RegisterThemeSubMenu(&TkwTBXOffice2007ThemeBase::StaticClass(),
-                       []() -> TkwSubMenuItem* { return NewObject<TkwTBXOffice2007Menu>(); });
-}
 
 void FinalizeKwTBXOfficeSchemes() {
   FreeAndNil(g2003);

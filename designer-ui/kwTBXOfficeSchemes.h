@@ -3,7 +3,8 @@
 // and the radio sub menu under the theme's name that changes the choice.
 #pragma once
 
-#include "designer-ui/kwTBXPackStandIn.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/tbx_themes.h"
 
 namespace quillary {
 
@@ -69,7 +70,7 @@ class TkwOffice2007Scheme : public TObject {
  private:
   bool Resolve();
 
-  TOffice2007Scheme FColorScheme = office2007::osBlue;
+  TOffice2007Scheme FColorScheme = os7Blue;
   TOffice2007UserScheme FUserScheme = office2007::usAdaptive;
 };
 
@@ -77,58 +78,95 @@ class TkwOffice2007Scheme : public TObject {
 TkwOffice2003Scheme* kwOffice2003Scheme();
 TkwOffice2007Scheme* kwOffice2007Scheme();
 
-class TkwTBXOffice2003Menu : public TkwSubMenuItem {
-  QUILLARY_CLASS(TkwTBXOffice2003Menu, TkwSubMenuItem)
+// Bases of the Office themes that carry a colour scheme: a new theme starts in the family's
+// resolved scheme; the class offers the scheme menu.
+class TkwTBXOffice2003ThemeBase : public TTBXOffice2003Theme {
+  QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2003ThemeBase, TTBXOffice2003Theme)
  public:
-  TkwTBXOffice2003Menu() = default;
-  void CreateControls() override;
-  // Checks the item of the current choice.
-  void DoPopup() override;
-  void LanguageChanged() override {}
+  using TTBXOffice2003Theme::TTBXOffice2003Theme;
+  void AfterConstruction() override;
+  TOffice2003Scheme ColorScheme() const override { return FColorScheme; }
+  // Recolours and, when a current theme exists, broadcasts the three theme-change steps.
+  void SetColorScheme(TOffice2003Scheme aScheme);
+  static TMenuItem* GetSubMenu();
+
+ protected:
+  ~TkwTBXOffice2003ThemeBase() override = default;
+
+ private:
+  TOffice2003Scheme FColorScheme = osBlue;
+};
+
+class TkwTBXOffice2007ThemeBase : public TTBXOffice2007Theme {
+  QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2007ThemeBase, TTBXOffice2007Theme)
+ public:
+  using TTBXOffice2007Theme::TTBXOffice2007Theme;
+  void AfterConstruction() override;
+  TOffice2007Scheme ColorScheme() const override { return FColorScheme; }
+  void SetColorScheme(TOffice2007Scheme aScheme);
+  static TMenuItem* GetSubMenu();
+
+ protected:
+  ~TkwTBXOffice2007ThemeBase() override = default;
+
+ private:
+  TOffice2007Scheme FColorScheme = os7Blue;
+};
+
+// The scheme menus: four radio items, captions fixed (not from the language resources).
+class TkwTBXOffice2003Menu : public TMenuItem {
+  QUILLARY_CLASS(TkwTBXOffice2003Menu, TMenuItem)
+ public:
+  explicit TkwTBXOffice2003Menu(TComponent* AOwner) : TMenuItem(AOwner) {}
+  // Builds the four items.
+  void AfterConstruction() override;
+  virtual void CreateControls();
+  // Before the menu opens: checks the item of the current choice.
+  virtual void DoPopup();
+  virtual void LanguageChanged() {}
   void ehItem_Click(TObject* Sender);
 
-  TkwTBXItem* Blue() const { return FBlue; }
-  TkwTBXItem* Metallic() const { return FMetallic; }
-  TkwTBXItem* Green() const { return FGreen; }
-  TkwTBXItem* Adaptive() const { return FAdaptive; }
+  TMenuItem* Blue() const { return FBlue; }
+  TMenuItem* Metallic() const { return FMetallic; }
+  TMenuItem* Green() const { return FGreen; }
+  TMenuItem* Adaptive() const { return FAdaptive; }
 
  protected:
   ~TkwTBXOffice2003Menu() override = default;
 
  private:
-  TkwTBXItem* FBlue = nullptr;
-  TkwTBXItem* FMetallic = nullptr;
-  TkwTBXItem* FGreen = nullptr;
-  TkwTBXItem* FAdaptive = nullptr;
+  TMenuItem* FBlue = nullptr;
+  TMenuItem* FMetallic = nullptr;
+  TMenuItem* FGreen = nullptr;
+  TMenuItem* FAdaptive = nullptr;
 };
 
-class TkwTBXOffice2007Menu : public TkwSubMenuItem {
-  QUILLARY_CLASS(TkwTBXOffice2007Menu, TkwSubMenuItem)
+class TkwTBXOffice2007Menu : public TMenuItem {
+  QUILLARY_CLASS(TkwTBXOffice2007Menu, TMenuItem)
  public:
-  TkwTBXOffice2007Menu() = default;
-  void CreateControls() override;
-  void DoPopup() override;
-  void LanguageChanged() override {}
+  explicit TkwTBXOffice2007Menu(TComponent* AOwner) : TMenuItem(AOwner) {}
+  void AfterConstruction() override;
+  virtual void CreateControls();
+  virtual void DoPopup();
+  virtual void LanguageChanged() {}
   void ehItem_Click(TObject* Sender);
 
-  TkwTBXItem* Blue() const { return FBlue; }
-  TkwTBXItem* Silver() const { return FSilver; }
-  TkwTBXItem* Black() const { return FBlack; }
-  TkwTBXItem* Adaptive() const { return FAdaptive; }
+  TMenuItem* Blue() const { return FBlue; }
+  TMenuItem* Silver() const { return FSilver; }
+  TMenuItem* Black() const { return FBlack; }
+  TMenuItem* Adaptive() const { return FAdaptive; }
 
  protected:
   ~TkwTBXOffice2007Menu() override = default;
 
  private:
-  TkwTBXItem* FBlue = nullptr;
-  TkwTBXItem* FSilver = nullptr;
-  TkwTBXItem* FBlack = nullptr;
-  TkwTBXItem* FAdaptive = nullptr;
+  TMenuItem* FBlue = nullptr;
+  TMenuItem* FSilver = nullptr;
+  TMenuItem* FBlack = nullptr;
+  TMenuItem* FAdaptive = nullptr;
 };
 
-// Unit start-up: the Office theme classes answer their scheme menus. Shut-down frees the
-// preference objects without saving.
-void InitializeKwTBXOfficeSchemes();
+// Unit shut-down: frees the preference objects without saving.
 void FinalizeKwTBXOfficeSchemes();
 
 }  // namespace quillary

@@ -9,7 +9,7 @@ namespace quillary {
 namespace {
 
 Integer gInstanceCount = 0;
-TBitmap* gGlyphs = nullptr;
+TImageList* gGlyphs = nullptr;
 
 constexpr Integer kGlyphSize = 16;
 
@@ -29,7 +29,7 @@ bool Has(Integer V, Integer aBits) {
   return (V & aBits) == aBits;
 }
 bool IsEmbedded(Integer V) {
-  return IsToolbarView(V) && Has(V, VT_EMBEDDED);
+  return IsToolbarView(V) && Has(V, TVT_EMBEDDED);
 }
 
 TRect Inflated(const TRect& R, Integer d) {
@@ -93,7 +93,41 @@ const std::vector<Byte> kDockedCloseRows = {0xC3, 0x66, 0x3C, 0x18, 0x3C, 0x66, 
 const std::vector<Byte> kChevronHorzRows = {0xCC, 0x66, 0x33, 0x66, 0xCC};
 const std::vector<Byte> kChevronVertRows = {0x88, 0xD8, 0x70, 0x20, 0x88, 0xD8, 0x70, 0x20};
 
+namespace se = style_elements;
+
+TCustomStyleServices& Style() {
+  return StyleServices();
+}
+
+// Draws the element over the part of aRect inside aClip.
+void DrawClipped(TCanvas* C, const String& aElement, const TRect& aRect, const TRect& aClip) {
+  TRect r{std::max(aRect.Left, aClip.Left), std::max(aRect.Top, aClip.Top),
+          std::min(aRect.Right, aClip.Right), std::min(aRect.Bottom, aClip.Bottom)};
+  if (r.Left < r.Right && r.Top < r.Bottom) Style().DrawElement(C, aElement, r);
+}
+
+Integer RedOf(TColor c) {
+  return c & 0xFF;
+}
+Integer GreenOf(TColor c) {
+  return (c >> 8) & 0xFF;
+}
+Integer BlueOf(TColor c) {
+  return (c >> 16) & 0xFF;
+}
+
 }  // namespace
+
+TColor MixColors(TColor aColor1, TColor aColor2, Integer aWeight) {
+  TColor c1 = ColorToRGB(aColor1), c2 = ColorToRGB(aColor2);
+  auto mix = [&](Integer a, Integer b) { return (a * aWeight + b * (255 - aWeight)) / 255; };
+  return mix(RedOf(c1), RedOf(c2)) | (mix(GreenOf(c1), GreenOf(c2)) << 8) |
+         (mix(BlueOf(c1), BlueOf(c2)) << 16);
+}
+
+TColor NearestColor(TColor aColor) {
+  return ColorToRGB(aColor);
+}
 
 void kwDrawPattern(TCanvas* Canvas, Integer X, Integer Y, const std::vector<Byte>& aRows, Integer aWidth,
                    TColor aColor) {
@@ -122,21 +156,23 @@ TkwTBXVclStyleTheme::TkwTBXVclStyleTheme(const String& AName) : TkwTBXTheme(ANam
 void TkwTBXVclStyleTheme::AfterConstruction() {
   if (gInstanceCount == 0) {
     // A missing strip leaves the list empty: the close, minimise and restore glyphs are then not drawn.
-    HBITMAP handle = kwBitmapFromResource(u"KWTBXGLYPHS");
-    gGlyphs = handle ? kwBitmapOfHandle(handle) : NewObject<TBitmap>();
+    gGlyphs = NewObject<TImageList>(nullptr);
+    if (HBITMAP handle = kwBitmapFromResource(u"KWTBXGLYPHS")) {
+      TOwned<TBitmap> strip(kwBitmapOfHandle(handle));
+      gGlyphs->AddMasked(strip.get(), clWhite);
+    }
   }
   ++gInstanceCount;
-  AddTBXSysChangeNotification(this);
+  ListenToSystemChanges();
   SetupColorCache();
 }
 
 void TkwTBXVclStyleTheme::BeforeDestruction() {
-  RemoveTBXSysChangeNotification(this);
   if (--gInstanceCount == 0) FreeAndNil(gGlyphs);
   TkwTBXTheme::BeforeDestruction();
 }
 
-TBitmap* TkwTBXVclStyleTheme::Glyphs() {
+TImageList* TkwTBXVclStyleTheme::Glyphs() {
   return gGlyphs;
 }
 Integer TkwTBXVclStyleTheme::InstanceCount() {
@@ -146,21 +182,21 @@ Integer TkwTBXVclStyleTheme::InstanceCount() {
 // ---- Style colours ---------------------------------------------------------------------------
 
 bool TkwTBXVclStyleTheme::GetStylesEnabled() {
-  return StyleServices()->Enabled();
+  return Style().Enabled();
 }
 
 TColor TkwTBXVclStyleTheme::GetSystemColor(TColor aColor) {
-  if (StyleServices()->Enabled()) return ColorToRGB(StyleServices()->GetSystemColor(aColor));
+  if (Style().Enabled()) return ColorToRGB(Style().GetSystemColor(aColor));
   return ColorToRGB(aColor);
 }
 
 TColor TkwTBXVclStyleTheme::GetStyleColor(TStyleColor aColor) {
-  if (StyleServices()->Enabled()) return ColorToRGB(StyleServices()->GetStyleColor(aColor));
+  if (Style().Enabled()) return ColorToRGB(Style().GetStyleColor(aColor));
   return ColorToRGB(clWindow);
 }
 
 bool TkwTBXVclStyleTheme::IsDarkTheme() {
-  TColor window = StyleServices()->Enabled() ? StyleServices()->GetStyleColor(scWindow) : clWindow;
+  TColor window = Style().Enabled() ? Style().GetStyleColor(scWindow) : clWindow;
   Cardinal rgb = ColorToRGB(window);
   Integer r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
   return (3 * r + 4 * g + b) / 8 < 128;
@@ -169,16 +205,16 @@ bool TkwTBXVclStyleTheme::IsDarkTheme() {
 // ---- Colour cache ----------------------------------------------------------------------------
 
 void TkwTBXVclStyleTheme::SetupColorCache() {
-  TCustomStyleServices* s = StyleServices();
+  TCustomStyleServices* s = &StyleServices();
   auto style = [s](TColor aSystemColor) { return s->GetSystemColor(aSystemColor); };
   // The element's own text colour, else the system colour itself.
-  auto text = [s](TThemedElement aElement, TColor aFallback) {
+  auto text = [s](const char16_t* aElement, TColor aFallback) {
     TColor c;
-    return s->GetElementColor(aElement, ecTextColor, c) ? c : aFallback;
+    return s->GetElementColor(aElement, se::Text, c) ? c : aFallback;
   };
-  auto font = [s](TThemedElement aElement, TColor aFallback) {
+  auto font = [s](const char16_t* aElement, TColor aFallback) {
     TColor c;
-    return s->GetElementColor(aElement, ecTextColor, c) ? c : s->GetSystemColor(aFallback);
+    return s->GetElementColor(aElement, se::Text, c) ? c : s->GetSystemColor(aFallback);
   };
   TColor face = GetSystemColor(clBtnFace);
 
@@ -187,32 +223,32 @@ void TkwTBXVclStyleTheme::SetupColorCache() {
   FPopupColor = FDockPanelColor = style(clWindow);
   TColor border;
   FPopupFrameColor =
-      s->GetElementColor(tePopupMenuBackground, ecBorderColor, border) ? border : style(clBtnText);
+      s->GetElementColor(se::PopupMenuBackground, se::Border, border) ? border : style(clBtnText);
 
   for (auto& state : FWinFrameColors) state[wfpBorder] = state[wfpCaption] = style(clBtnShadow);
-  FWinFrameColors[wfsActive][wfpCaptionText] = font(teWindowTextNormal, clWindowText);
-  FWinFrameColors[wfsInactive][wfpCaptionText] = font(teWindowTextDisabled, clGrayText);
+  FWinFrameColors[wfsActive][wfpCaptionText] = font(se::WindowTextNormal, clWindowText);
+  FWinFrameColors[wfsInactive][wfpCaptionText] = font(se::WindowTextDisabled, clGrayText);
 
   for (auto& state : FPnlFrameColors) {
     state[wfpBorder] = style(clBtnShadow);
     state[wfpCaption] = face;
   }
-  FPnlFrameColors[wfsActive][wfpCaptionText] = font(tePanelTextNormal, clBtnText);
-  FPnlFrameColors[wfsInactive][wfpCaptionText] = font(tePanelTextDisabled, clGrayText);
+  FPnlFrameColors[wfsActive][wfpCaptionText] = font(se::PanelTextNormal, clBtnText);
+  FPnlFrameColors[wfsInactive][wfpCaptionText] = font(se::PanelTextDisabled, clGrayText);
 
   TColor highlight = style(clHighlight);
-  FMenuItemColors[misNormal] = {clNone, text(tePopupItemNormal, clWindowText), clNone};
-  FMenuItemColors[misDisabled] = {clNone, text(tePopupItemDisabled, clGrayText), clNone};
-  FMenuItemColors[misHot] = {highlight, text(tePopupItemHot, clWindowText), highlight};
+  FMenuItemColors[misNormal] = {clNone, text(se::PopupItemNormal, clWindowText), clNone};
+  FMenuItemColors[misDisabled] = {clNone, text(se::PopupItemDisabled, clGrayText), clNone};
+  FMenuItemColors[misHot] = {highlight, text(se::PopupItemHot, clWindowText), highlight};
   FMenuItemColors[misDisabledHot] = {highlight, FMenuItemColors[misDisabled][ipText], highlight};
 
-  FBtnItemColors[bisNormal] = {clNone, text(tePushButtonNormal, clBtnText), clNone};
-  FBtnItemColors[bisDisabled] = {clNone, text(tePushButtonDisabled, clGrayText), clNone};
-  FBtnItemColors[bisSelected] = {highlight, text(tePushButtonHot, clHighlightText), highlight};
-  FBtnItemColors[bisPressed] = {highlight, text(tePushButtonPressed, clHighlightText), highlight};
-  FBtnItemColors[bisHot] = {highlight, text(tePushButtonHot, clBtnText), highlight};
-  FBtnItemColors[bisDisabledHot] = {style(clWindow), text(tePushButtonDisabled, clGrayText), highlight};
-  FBtnItemColors[bisSelectedHot] = {highlight, text(tePushButtonHot, clHighlightText), highlight};
+  FBtnItemColors[bisNormal] = {clNone, text(se::PushButtonNormal, clBtnText), clNone};
+  FBtnItemColors[bisDisabled] = {clNone, text(se::PushButtonDisabled, clGrayText), clNone};
+  FBtnItemColors[bisSelected] = {highlight, text(se::PushButtonHot, clHighlightText), highlight};
+  FBtnItemColors[bisPressed] = {highlight, text(se::PushButtonPressed, clHighlightText), highlight};
+  FBtnItemColors[bisHot] = {highlight, text(se::PushButtonHot, clBtnText), highlight};
+  FBtnItemColors[bisDisabledHot] = {style(clWindow), text(se::PushButtonDisabled, clGrayText), highlight};
+  FBtnItemColors[bisSelectedHot] = {highlight, text(se::PushButtonHot, clHighlightText), highlight};
   FBtnItemColors[bisPopupParent] = {highlight, style(clBtnText), highlight};
 
   FPopupSeparatorColor = FToolbarSeparatorColor = style(clBtnShadow);
@@ -224,13 +260,14 @@ void TkwTBXVclStyleTheme::SetupColorCache() {
 }
 
 void TkwTBXVclStyleTheme::ValidateColorCache() {
-  if (StyleServices()->Name() == FVclStyleName) return;
+  if (Style().Name() == FVclStyleName) return;
   SetupColorCache();
-  TBXVclStyleChanged();
+  // Every theme and themed control hears of the new style (what TBXVclStyleChanged sends).
+  TBXSysChanged();
 }
 
-void TkwTBXVclStyleTheme::TBXSysCommand(Integer WParam) {
-  if (WParam == 1) SetupColorCache();
+void TkwTBXVclStyleTheme::TBXSysCommand(TMessage& Message) {
+  if (Message.WParam == TSC_BEFOREVIEWCHANGE) SetupColorCache();
 }
 
 #define QUILLARY_CACHE_READER(Name, Type, Field) \
@@ -275,7 +312,7 @@ TColor TkwTBXVclStyleTheme::GetBtnColor(const TkwTBXItemInfo& I, TItemPart Part)
 
 TColor TkwTBXVclStyleTheme::GetPartColor(const TkwTBXItemInfo& I, TItemPart Part) {
   ValidateColorCache();
-  if (Has(I.ViewType, VT_POPUPMENU) && !(I.ItemOptions & IO_TOOLBARSTYLE))
+  if (Has(I.ViewType, PVT_POPUPMENU) && !(I.ItemOptions & IO_TOOLBARSTYLE))
     return FMenuItemColors[GetMenuItemState(I)][Part];
   TColor c = FBtnItemColors[GetBtnItemState(I)][Part];
   if (IsEmbedded(I.ViewType)) {
@@ -301,8 +338,8 @@ TColor TkwTBXVclStyleTheme::GetItemImageBackground(const TkwTBXItemInfo& I) {
 
 TColor TkwTBXVclStyleTheme::GetViewColor(Integer V) {
   ValidateColorCache();
-  if (IsToolbarView(V)) return Has(V, VT_MENUBAR) ? FMenubarColor : FToolbarColor;
-  if (IsPopupView(V)) return Has(V, VT_LISTBOX) ? GetStyleColor(scListBox) : FPopupColor;
+  if (IsToolbarView(V)) return Has(V, TVT_MENUBAR) ? FMenubarColor : FToolbarColor;
+  if (IsPopupView(V)) return Has(V, PVT_LISTBOX) ? GetStyleColor(scListBox) : FPopupColor;
   if (IsDockPanelView(V)) return FDockPanelColor;
   return GetSystemColor(clBtnFace);
 }
@@ -343,34 +380,40 @@ Integer TkwTBXVclStyleTheme::GetIntegerMetrics(Integer Index) {
   }
 }
 
-TkwTBXMargins TkwTBXVclStyleTheme::GetMargins(Integer MarginID) {
+void TkwTBXVclStyleTheme::GetMargins(Integer MarginID, TTBXMargins& Margins) {
   switch (MarginID) {
     case 1:
-      return {2, 2, 2, 2};
+      Margins = {2, 2, 2, 2};
+      break;
     case 2:
-      return {1, 1, 3, 3};
+      Margins = {1, 1, 3, 3};
+      break;
     case 3:
-      return {1, 3, 1, 1};
+      Margins = {1, 3, 1, 1};
+      break;
     default:
-      return {};
+      Margins = {};
   }
 }
 
-TSize TkwTBXVclStyleTheme::GetViewBorder(Integer V) {
+void TkwTBXVclStyleTheme::GetViewBorder(Integer V, TPoint& Border) {
   if (IsToolbarView(V) || IsDockPanelView(V)) {
-    if (Has(V, VT_FLOATING)) {
-      Integer size = Has(V, VT_RESIZABLE) ? SM_CXSMSIZEFRAME_VALUE : SM_CXFIXEDFRAME_VALUE;
-      return {size, size};
+    if (Has(V, TVT_FLOATING)) {
+      Integer size = Has(V, TVT_RESIZABLE) ? SM_CXSMSIZEFRAME_VALUE : SM_CXFIXEDFRAME_VALUE;
+      Border = {size, size};
+    } else {
+      Border = {2, 2};
     }
-    return {2, 2};
+  } else if (IsPopupView(V)) {
+    Border = Has(V, PVT_POPUPMENU) ? TPoint{1, 2} : TPoint{2, 2};
+  } else {
+    Border = {0, 0};
   }
-  if (IsPopupView(V)) return Has(V, VT_POPUPMENU) ? TSize{1, 2} : TSize{2, 2};
-  return {0, 0};
 }
 
-TPoint TkwTBXVclStyleTheme::GetImageOffset(TCanvas*, const TkwTBXItemInfo& I, bool aPackImageList) {
-  if (!aPackImageList && I.Enabled && Hovered(I) && !I.Selected && !(I.Pushed && !I.IsPopupParent))
-    return {-1, -1};
+// The pack has no image-list class of its own here, so every list gets the hot offset.
+TPoint TkwTBXVclStyleTheme::GetImageOffset(TCanvas*, const TkwTBXItemInfo& I, TImageList*) {
+  if (I.Enabled && Hovered(I) && !I.Selected && !(I.Pushed && !I.IsPopupParent)) return {-1, -1};
   return {0, 0};
 }
 
@@ -379,9 +422,9 @@ TPoint TkwTBXVclStyleTheme::GetImageOffset(TCanvas*, const TkwTBXItemInfo& I, bo
 void TkwTBXVclStyleTheme::PaintBackgnd(TCanvas* Canvas, const TRect&, const TRect& ARect,
                                        const TRect& AClipRect, TColor AColor, bool Transparent,
                                        Integer AViewType) {
-  if (Has(AViewType, VT_POPUPMENU) || Has(AViewType, VT_TOOLBOX)) {
-    StyleServices()->DrawElement(Canvas, tePopupMenuBackground, ARect, &AClipRect);
-    StyleServices()->DrawElement(Canvas, tePopupBorders, Inflated(ARect, -1));
+  if (Has(AViewType, PVT_POPUPMENU) || Has(AViewType, PVT_TOOLBOX)) {
+    DrawClipped(Canvas, se::PopupMenuBackground, ARect, AClipRect);
+    Style().DrawElement(Canvas, se::PopupBorders, Inflated(ARect, -1));
     return;
   }
   if (Transparent) return;
@@ -398,37 +441,37 @@ void TkwTBXVclStyleTheme::PaintButton(TCanvas* Canvas, const TRect& ARect, const
   TRect r = ARect;
   if (I.IsPopupParent && I.ComboPart == cpSplitLeft) ++r.Right;
   if (I.IsPopupParent && I.ComboPart == cpSplitRight) --r.Left;
-  TThemedElement element;
-  if (Has(I.ViewType, VT_MENUBAR)) {
+  const char16_t* element;
+  if (Has(I.ViewType, TVT_MENUBAR)) {
     if (!I.Enabled)
-      element = teMenuBarItemDisabled;
+      element = se::MenuBarItemDisabled;
     else if (I.Selected)
-      element = Hovered(I) ? teMenuBarItemHot : teMenuBarItemPushed;
+      element = Hovered(I) ? se::MenuBarItemHot : se::MenuBarItemPushed;
     else if (I.Pushed)
-      element = teMenuBarItemPushed;
+      element = se::MenuBarItemPushed;
     else if (I.HoverKind == hkMouseHover)
-      element = teMenuBarItemHot;
+      element = se::MenuBarItemHot;
     else
-      element = teMenuBarItemNormal;
+      element = se::MenuBarItemNormal;
   } else {
     if (!I.Enabled)
-      element = teToolButtonDisabled;
+      element = se::ToolButtonDisabled;
     else if (I.Selected)
-      element = Hovered(I) ? teToolButtonCheckedHot : teToolButtonChecked;
+      element = Hovered(I) ? se::ToolButtonCheckedHot : se::ToolButtonChecked;
     else if (I.Pushed)
-      element = teToolButtonPressed;
+      element = se::ToolButtonPressed;
     else if (I.HoverKind == hkMouseHover)
-      element = teToolButtonHot;
+      element = se::ToolButtonHot;
     else
-      element = teToolButtonNormal;
+      element = se::ToolButtonNormal;
   }
-  StyleServices()->DrawElement(Canvas, element, r);
+  Style().DrawElement(Canvas, element, r);
   if (I.ComboPart == cpSplitRight) PaintDropDownArrow(Canvas, ARect, I);
 }
 
 void TkwTBXVclStyleTheme::PaintMenuItemFrame(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I) {
   if (!Hovered(I)) return;
-  StyleServices()->DrawElement(Canvas, I.Enabled ? tePopupItemHot : tePopupItemDisabledHot, ARect);
+  Style().DrawElement(Canvas, I.Enabled ? se::PopupItemHot : se::PopupItemDisabledHot, ARect);
 }
 
 void TkwTBXVclStyleTheme::PaintMenuItem(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I) {
@@ -447,9 +490,8 @@ void TkwTBXVclStyleTheme::PaintMenuItem(TCanvas* Canvas, const TRect& ARect, con
     FilledPolygon(Canvas, {{x, y - 3}, {x, y + 3}, {x + 3, y}}, GetPartColor(I, ipText));
   }
   if (I.Selected && I.Enabled)
-    StyleServices()->DrawElement(
-        Canvas, tePopupItemHot,
-        {ARect.Left + 1, ARect.Top + 1, ARect.Left + 1 + I.PopupMargin, ARect.Bottom - 1});
+    Style().DrawElement(Canvas, se::PopupItemHot,
+                        {ARect.Left + 1, ARect.Top + 1, ARect.Left + 1 + I.PopupMargin, ARect.Bottom - 1});
 }
 
 void TkwTBXVclStyleTheme::PaintSeparator(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I,
@@ -461,7 +503,7 @@ void TkwTBXVclStyleTheme::PaintSeparator(TCanvas* Canvas, const TRect& ARect, co
     return;
   }
   Integer y = (ARect.Top + ARect.Bottom) / 2;
-  if ((I.ItemOptions & IO_TOOLBARSTYLE) || Has(I.ViewType, VT_TOOLBOX)) {
+  if ((I.ItemOptions & IO_TOOLBARSTYLE) || Has(I.ViewType, PVT_TOOLBOX)) {
     if (LineSeparator) Line(Canvas, ARect.Left, y, ARect.Right, y, FToolbarSeparatorColor);
     return;
   }
@@ -507,69 +549,69 @@ void TkwTBXVclStyleTheme::PaintFrame(TCanvas* Canvas, const TRect& ARect, const 
   Fill(Canvas, Inflated(ARect, -1), GetPartColor(I, ipBody));
 }
 
-void TkwTBXVclStyleTheme::PaintEditFrame(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I) {
+void TkwTBXVclStyleTheme::PaintEditFrame(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I,
+                                         const TTBXEditFrameInfo& EditFrameInfo) {
   TRect r = Inflated(ARect, -GetIntegerMetrics(60));
   TColor frame = GetPartColor(I, ipFrame);
-  if (frame == clNone) frame = GetToolbarColor();
-  Frame(Canvas, r, I.Enabled ? frame : GetToolbarColor());
+  if (frame == clNone || !I.Enabled) frame = GetToolbarColor();
+  Frame(Canvas, r, frame);
   Fill(Canvas, Inflated(r, -1), I.Enabled ? GetSystemColor(clWindow) : GetToolbarColor());
+  // The buttons at either end are drawn as buttons with their arrows.
+  if (EditFrameInfo.RightBtnWidth > 0) {
+    TTBXEditBtnInfo button;
+    PaintEditButton(Canvas, {r.Right - EditFrameInfo.RightBtnWidth, r.Top, r.Right, r.Bottom}, I, button);
+  }
+  if (EditFrameInfo.LeftBtnWidth > 0) {
+    TTBXEditBtnInfo button;
+    PaintEditButton(Canvas, {r.Left, r.Top, r.Left + EditFrameInfo.LeftBtnWidth, r.Bottom}, I, button);
+  }
 }
 
 void TkwTBXVclStyleTheme::PaintEditButton(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I,
-                                          Integer ButtonKind) {
-  PaintButton(Canvas, ARect, I);
-  Integer cx = (ARect.Left + ARect.Right) / 2, cy = (ARect.Top + ARect.Bottom) / 2;
+                                          const TTBXEditBtnInfo& ButtonInfo) {
   TColor c = GetPartColor(I, ipText);
-  switch (ButtonKind) {
-    case 1:  // spin up
-      FilledPolygon(Canvas, {{cx - 2, cy + 1}, {cx + 2, cy + 1}, {cx, cy - 1}}, c);
-      break;
-    case 2:  // spin down
-      FilledPolygon(Canvas, {{cx - 2, cy - 1}, {cx + 2, cy - 1}, {cx, cy + 1}}, c);
-      break;
-    default:
-      PaintDropDownArrow(Canvas, ARect, I);
+  if (ButtonInfo.ButtonType == 1) {
+    // A spin button: an up half and a down half, each with its arrow.
+    Integer mid = (ARect.Top + ARect.Bottom) / 2, cx = (ARect.Left + ARect.Right) / 2;
+    PaintButton(Canvas, {ARect.Left, ARect.Top, ARect.Right, mid}, I);
+    PaintButton(Canvas, {ARect.Left, mid, ARect.Right, ARect.Bottom}, I);
+    Integer up = (ARect.Top + mid) / 2, down = (mid + ARect.Bottom) / 2;
+    FilledPolygon(Canvas, {{cx - 2, up + 1}, {cx + 2, up + 1}, {cx, up - 1}}, c);
+    FilledPolygon(Canvas, {{cx - 2, down - 1}, {cx + 2, down - 1}, {cx, down + 1}}, c);
+    return;
   }
+  PaintButton(Canvas, ARect, I);
+  PaintDropDownArrow(Canvas, ARect, I);
 }
 
 void TkwTBXVclStyleTheme::PaintImage(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I,
-                                     TBitmap* Image) {
-  if (!Image || Image->Empty()) return;
-  bool transparent = Image->Transparent();
-  TColor key = ColorToRGB(Image->TransparentColor());
-  TColor disabled = GetSystemColor(clBtnShadow);
-  for (Integer y = 0; y < Image->Height(); ++y) {
-    const uint32_t* row = Image->ScanLine(y);
-    for (Integer x = 0; x < Image->Width(); ++x) {
-      uint32_t argb = row[x];
-      TColor c = TColor(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16));
-      if (transparent && c == key) continue;
-      Canvas->SetPixels(ARect.Left + x, ARect.Top + y, I.Enabled ? c : disabled);
-    }
-  }
+                                     TImageList* ImageList, Integer ImageIndex) {
+  if (!ImageList || ImageIndex < 0 || ImageIndex >= ImageList->Count()) return;
+  ImageList->Draw(Canvas, ARect.Left, ARect.Top, ImageIndex, I.Enabled);
 }
 
 void TkwTBXVclStyleTheme::DrawGlyph(TCanvas* Canvas, Integer X, Integer Y, Integer aIndex, TColor aColor) {
-  if (!gGlyphs || (aIndex + 1) * kGlyphSize > gGlyphs->Width()) return;
-  for (Integer y = 0; y < gGlyphs->Height() && y < kGlyphSize; ++y) {
-    const uint32_t* row = gGlyphs->ScanLine(y);
-    for (Integer x = 0; x < kGlyphSize; ++x)
-      if ((row[aIndex * kGlyphSize + x] & 0xFFFFFF) != 0xFFFFFF) Canvas->SetPixels(X + x, Y + y, aColor);
+  if (!gGlyphs || aIndex >= gGlyphs->Count()) return;
+  TOwned<TBitmap> mask(NewObject<TBitmap>());
+  gGlyphs->GetImages(aIndex, nullptr, mask.get());
+  for (Integer y = 0; y < mask->Height(); ++y) {
+    const uint32_t* row = mask->ScanLine(y);
+    for (Integer x = 0; x < mask->Width(); ++x)
+      if ((row[x] & 0xFFFFFF) == 0) Canvas->SetPixels(X + x, Y + y, aColor);
   }
 }
 
 void TkwTBXVclStyleTheme::PaintMDIButton(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I,
-                                         Integer ButtonKind) {
+                                         Cardinal ButtonKind) {
   PaintButton(Canvas, ARect, I);
-  // 0 close, 1 maximise (no glyph), 2 minimise, 3 restore: the cells of the glyph strip.
-  if (ButtonKind == 1 || ButtonKind < 0 || ButtonKind > 3) return;
+  // 0 close, 1 maximise (no glyph), 2 minimise, 3 restore: the cells of the glyph list.
+  if (ButtonKind == 1 || ButtonKind > 3) return;
   DrawGlyph(Canvas, (ARect.Left + ARect.Right - kGlyphSize) / 2, (ARect.Top + ARect.Bottom - kGlyphSize) / 2,
-            ButtonKind, GetPartColor(I, ipText));
+            Integer(ButtonKind), GetPartColor(I, ipText));
 }
 
-void TkwTBXVclStyleTheme::PaintCloseButton(TCanvas* Canvas, const TRect& R, const TkwTBXWindowInfo& Info,
-                                           bool aFloating) {
-  TBtnItemState state = Info.CloseButtonPushed ? bisPressed : Info.CloseButtonHot ? bisHot : bisNormal;
+void TkwTBXVclStyleTheme::PaintCloseButton(TCanvas* Canvas, const TRect& R, Integer aState, bool aFloating) {
+  TBtnItemState state = (aState & CDBS_PRESSED) ? bisPressed : (aState & CDBS_HOT) ? bisHot : bisNormal;
   const auto& colors = FBtnItemColors[state];
   Frame(Canvas, R, colors[ipFrame]);
   Fill(Canvas, Inflated(R, -1), colors[ipBody]);
@@ -581,85 +623,83 @@ void TkwTBXVclStyleTheme::PaintCloseButton(TCanvas* Canvas, const TRect& R, cons
                   colors[ipText]);
 }
 
-void TkwTBXVclStyleTheme::PaintDragHandle(TCanvas* Canvas, const TRect& R, const TkwTBXWindowInfo& Info) {
-  if (Info.DragHandleStyle == dhNone) return;
-  Integer start = Info.CloseButton ? 5 : Info.DragHandleStyle == dhDouble ? 2 : 1;
-  std::vector<Integer> across =
-      Info.DragHandleStyle == dhDouble ? std::vector<Integer>{1, 5} : std::vector<Integer>{3};
-  Integer length = Info.IsVertical ? R.Width() : R.Height();
+void TkwTBXVclStyleTheme::PaintDragHandle(TCanvas* Canvas, const TRect& R, Integer aStyle, bool aVertical,
+                                          bool aCloseButton) {
+  if (aStyle == DHS_NONE) return;
+  Integer start = aCloseButton ? 5 : aStyle == DHS_DOUBLE ? 2 : 1;
+  std::vector<Integer> across = aStyle == DHS_DOUBLE ? std::vector<Integer>{1, 5} : std::vector<Integer>{3};
+  Integer length = aVertical ? R.Width() : R.Height();
   for (Integer along = start; along + 3 <= length; along += 4)
     for (Integer a : across) {
-      Integer x = Info.IsVertical ? R.Left + along : R.Left + a;
-      Integer y = Info.IsVertical ? R.Top + a : R.Top + along;
+      Integer x = aVertical ? R.Left + along : R.Left + a;
+      Integer y = aVertical ? R.Top + a : R.Top + along;
       Fill(Canvas, {x + 1, y + 1, x + 3, y + 3}, FDragHandleColor2);
       Fill(Canvas, {x, y, x + 2, y + 2}, FDragHandleColor1);
     }
 }
 
-void TkwTBXVclStyleTheme::PaintNCArea(TCanvas* Canvas, const TRect& R, const TkwTBXWindowInfo& Info,
-                                      const TWinFrameColorArray& aColors) {
-  const auto& colors = aColors[Info.Active ? wfsActive : wfsInactive];
-  Integer bs = Info.BorderSize;
+void TkwTBXVclStyleTheme::PaintWindowFrame(TCanvas* Canvas, const TRect& R, bool aActive,
+                                           const String& aCaption, Integer aCloseState, bool aFloating,
+                                           const TWinFrameColorArray& aColors) {
+  const auto& colors = aColors[aActive ? wfsActive : wfsInactive];
+  constexpr Integer bs = 2, captionHeight = 14;
   FillRing(Canvas, R, bs, colors[wfpBorder]);
-  TRect caption{R.Left + bs, R.Top + bs, R.Right - bs, R.Top + bs + Info.CaptionHeight};
+  TRect caption{R.Left + bs, R.Top + bs, R.Right - bs, R.Top + bs + captionHeight};
   Fill(Canvas, caption, colors[wfpCaption]);
   TRect text{caption.Left + 2, caption.Top, caption.Right - 2, caption.Bottom};
-  if (Info.CloseButton) {
-    TRect close{caption.Right - Info.CaptionHeight, caption.Top, caption.Right, caption.Bottom};
+  if (aCloseState & CDBS_VISIBLE) {
+    TRect close{caption.Right - captionHeight, caption.Top, caption.Right, caption.Bottom};
     text.Right = close.Left - 2;
-    PaintCloseButton(Canvas, close, Info, Info.Floating);
+    PaintCloseButton(Canvas, close, aCloseState, aFloating);
   }
-  DrawTextEllipsis(Canvas, text, Info.Caption, colors[wfpCaptionText]);
+  DrawTextEllipsis(Canvas, text, aCaption, colors[wfpCaptionText]);
 }
 
 void TkwTBXVclStyleTheme::PaintFloatingBorder(TCanvas* Canvas, const TRect& ARect,
-                                              const TkwTBXWindowInfo& Info) {
+                                              const TTBXWindowInfo& Info) {
   ValidateColorCache();
-  PaintNCArea(Canvas, ARect, Info, IsDockPanelView(Info.ViewType) ? FPnlFrameColors : FWinFrameColors);
+  PaintWindowFrame(Canvas, ARect, Info.Active, Info.Caption, Info.CloseButtonState, true, FWinFrameColors);
 }
 
-void TkwTBXVclStyleTheme::PaintToolbarNCArea(TCanvas* Canvas, const TRect& R, const TkwTBXWindowInfo& Info) {
+void TkwTBXVclStyleTheme::PaintToolbarNCArea(TCanvas* Canvas, const TRect& R, const TTBXToolbarInfo& Info) {
   ValidateColorCache();
-  if (Info.Floating) {
-    PaintNCArea(Canvas, R, Info, FWinFrameColors);
+  if (Has(Info.ViewType, TVT_FLOATING)) {
+    PaintWindowFrame(Canvas, R, true, Info.Caption, Info.CloseButtonState, true, FWinFrameColors);
     return;
   }
-  FillRing(Canvas, R, Info.BorderSize, FToolbarColor);
+  constexpr Integer bs = 2;
+  FillRing(Canvas, R, bs, FToolbarColor);
+  if (!Info.AllowDrag) return;
   // The handle runs along the bar's leading edge: the left of a horizontal bar, the top of a vertical one.
-  Integer bs = Info.BorderSize;
   TRect handle = Info.IsVertical ? TRect{R.Left + bs, R.Top + bs, R.Right - bs, R.Top + bs + 9}
                                  : TRect{R.Left + bs, R.Top + bs, R.Left + bs + 9, R.Bottom - bs};
-  if (Info.CloseButton) {
-    // The close button sits at the handle's far end (its top on a horizontal bar); the dots
-    // run beside it.
-    TRect close = Info.IsVertical ? TRect{handle.Right - 11, handle.Top, handle.Right, handle.Top + 9}
-                                  : TRect{handle.Left, handle.Top, handle.Left + 9, handle.Top + 11};
-    PaintCloseButton(Canvas, close, Info, false);
+  bool close = (Info.CloseButtonState & CDBS_VISIBLE) != 0;
+  if (close) {
+    // The close button sits at the handle's start; the dots run on beyond it.
+    TRect button = Info.IsVertical ? TRect{handle.Right - 11, handle.Top, handle.Right, handle.Top + 9}
+                                   : TRect{handle.Left, handle.Top, handle.Left + 9, handle.Top + 11};
+    PaintCloseButton(Canvas, button, Info.CloseButtonState, false);
     if (Info.IsVertical)
-      handle.Right = close.Left;
+      handle.Right = button.Left;
     else
-      handle.Top = close.Bottom;
+      handle.Top = button.Bottom;
   }
-  PaintDragHandle(Canvas, handle, Info);
+  PaintDragHandle(Canvas, handle, Info.DragHandleStyle, Info.IsVertical, close);
 }
 
 void TkwTBXVclStyleTheme::PaintDockPanelNCArea(TCanvas* Canvas, const TRect& R,
-                                               const TkwTBXWindowInfo& Info) {
+                                               const TTBXDockPanelInfo& Info) {
   ValidateColorCache();
-  if (Info.Floating) {
-    PaintNCArea(Canvas, R, Info, FPnlFrameColors);
-    return;
-  }
-  TkwTBXWindowInfo docked = Info;
-  docked.Floating = false;
-  PaintNCArea(Canvas, R, docked, FPnlFrameColors);
+  // Dock panels have no inactive state of their own here: they are framed as active.
+  PaintWindowFrame(Canvas, R, true, Info.ShowCaption ? Info.Caption : String(), Info.CloseButtonState,
+                   Has(Info.ViewType, TVT_FLOATING), FPnlFrameColors);
 }
 
 void TkwTBXVclStyleTheme::PaintPageScrollButton(TCanvas* Canvas, const TRect& ARect, Integer ButtonType,
                                                 bool Hot) {
   ValidateColorCache();
   const auto& hot = FBtnItemColors[bisHot];
-  Frame(Canvas, ARect, Hot ? hot[ipFrame] : StyleServices()->GetSystemColor(clBtnShadow));
+  Frame(Canvas, ARect, Hot ? hot[ipFrame] : Style().GetSystemColor(clBtnShadow));
   Fill(Canvas, Inflated(ARect, -1), Hot ? hot[ipBody] : GetSystemColor(clBtnFace));
   Integer cx = (ARect.Left + ARect.Right) / 2, cy = (ARect.Top + ARect.Bottom) / 2;
   Integer side = std::min(ARect.Width(), ARect.Height()) / 2 * 3 / 4;
@@ -683,15 +723,16 @@ void TkwTBXVclStyleTheme::PaintPageScrollButton(TCanvas* Canvas, const TRect& AR
   }
 }
 
-void TkwTBXVclStyleTheme::PaintFrameControl(TCanvas* Canvas, const TRect& R, Integer Kind, Integer State) {
+void TkwTBXVclStyleTheme::PaintFrameControl(TCanvas* Canvas, const TRect& R, Integer Kind, Integer State,
+                                            void*) {
   ValidateColorCache();
   TBtnItemState state = (State & PFS_HOT)        ? bisHot
                         : (State & PFS_PUSHED)   ? bisPressed
                         : (State & PFS_DISABLED) ? bisDisabled
                                                  : bisNormal;
   const auto& colors = FBtnItemColors[state];
-  TColor frame = colors[ipFrame] == clNone ? StyleServices()->GetSystemColor(clBtnShadow) : colors[ipFrame];
-  TColor body = colors[ipBody] == clNone ? StyleServices()->GetSystemColor(clWindow) : colors[ipBody];
+  TColor frame = colors[ipFrame] == clNone ? Style().GetSystemColor(clBtnShadow) : colors[ipFrame];
+  TColor body = colors[ipBody] == clNone ? Style().GetSystemColor(clWindow) : colors[ipBody];
   if (Kind == 1) {
     Frame(Canvas, R, frame);
     Fill(Canvas, Inflated(R, -1), body);
@@ -723,7 +764,7 @@ void TkwTBXVclStyleTheme::PaintStatusBar(TCanvas* Canvas, const TRect& R, Intege
   ValidateColorCache();
   switch (Part) {
     case 0:
-      Fill(Canvas, R, StyleServices()->GetSystemColor(clBtnFace));
+      Fill(Canvas, R, Style().GetSystemColor(clBtnFace));
       break;
     case 1:
       Frame(Canvas, {R.Left, R.Top, R.Right - 2, R.Bottom}, FStatusPanelFrameColor);
@@ -755,7 +796,7 @@ void TkwTBXVclStyleTheme::PaintStatusBar(TCanvas* Canvas, const TRect& R, Intege
 }
 
 void TkwTBXVclStyleTheme::PaintCaption(TCanvas* Canvas, const TRect& ARect, const TkwTBXItemInfo& I,
-                                       const String& ACaption, Integer AFormat, bool Rotated) {
+                                       const String& ACaption, Cardinal AFormat, bool Rotated) {
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->Font()->SetColor(GetItemTextColor(I));
   TSize size = Canvas->TextExtent(ACaption);

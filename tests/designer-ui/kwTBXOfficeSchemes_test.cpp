@@ -9,6 +9,7 @@
 #include "designer-ui/kwTBXVclStyleTheme.h"
 #include "platform/base/strings.h"
 #include "platform/os/registry.h"
+#include "platform/ui/controls.h"
 #include "test_home.h"
 
 using namespace quillary;
@@ -44,27 +45,27 @@ class RecordingStorage : public TkwIniStorage {
   ~RecordingStorage() override = default;
 };
 
-template <class Base>
-class CountingOfficeTheme : public Base {
+class Office2003Theme : public TkwTBXOffice2003ThemeBase {
+  QUILLARY_TBX_THEME_CLASS(Office2003Theme, TkwTBXOffice2003ThemeBase)
  public:
-  using Base::Base;
-  void SetupColorCache() override { ++Recolours; }
-  Integer Recolours = 0;
+  using TkwTBXOffice2003ThemeBase::TkwTBXOffice2003ThemeBase;
+
+ protected:
+  ~Office2003Theme() override = default;
 };
-class Office2003Theme : public CountingOfficeTheme<TkwTBXOffice2003ThemeBase> {
-  QUILLARY_CLASS(Office2003Theme, TkwTBXOffice2003ThemeBase)
+class Office2007Theme : public TkwTBXOffice2007ThemeBase {
+  QUILLARY_TBX_THEME_CLASS(Office2007Theme, TkwTBXOffice2007ThemeBase)
  public:
-  using CountingOfficeTheme::CountingOfficeTheme;
-};
-class Office2007Theme : public CountingOfficeTheme<TkwTBXOffice2007ThemeBase> {
-  QUILLARY_CLASS(Office2007Theme, TkwTBXOffice2007ThemeBase)
- public:
-  using CountingOfficeTheme::CountingOfficeTheme;
+  using TkwTBXOffice2007ThemeBase::TkwTBXOffice2007ThemeBase;
+
+ protected:
+  ~Office2007Theme() override = default;
 };
 
-using Message = std::tuple<Cardinal, Integer, Integer>;
+using Message = std::tuple<Cardinal, NativeInt, NativeInt>;
 const std::vector<Message> kSwitchSteps = {
     {TBM_THEMECHANGE, 1, 1}, {TBM_THEMECHANGE, 2, 1}, {TBM_THEMECHANGE, 3, 1}};
+using Writes = std::vector<std::pair<String, Integer>>;
 
 class OfficeSchemes : public ::testing::Test {
  protected:
@@ -72,16 +73,23 @@ class OfficeSchemes : public ::testing::Test {
     FSavedClass = TkwIniStoragePlugIn::GetStorageClass();
     TkwIniStoragePlugIn::SetClass(&RecordingStorage::StaticClass());
     Settings() = {};
-    VisualStyleState() = {};
+    FSavedTheme = TBXCurrentTheme();
+    SetVisualStylesEnabled(true);
+    SetVisualStyleColorScheme(u"NormalColor");
     FinalizeKwTBXOfficeSchemes();
-    FNotification =
-        AddThemeNotification([this](Cardinal m, Integer w, Integer l) { Seen.emplace_back(m, w, l); });
+    FControl.reset(NewObject<TControl>(nullptr));
+    FControl->SetMessageHandler(TBM_THEMECHANGE,
+                                [this](TMessage& m) { Seen.emplace_back(m.Msg, m.WParam, m.LParam); });
+    AddThemeNotification(FControl.get());
   }
   void TearDown() override {
-    RemoveThemeNotification(FNotification);
-    CurrentTheme() = nullptr;
+    RemoveThemeNotification(FControl.get());
+    for (const char16_t* name : {u"Test2003", u"Test2007"})
+      if (IsTBXThemeAvailable(name)) UnregisterTBXTheme(name);
+    if (!FSavedTheme.empty()) TBXSetTheme(FSavedTheme);
     FinalizeKwTBXOfficeSchemes();
-    VisualStyleState() = {};
+    SetVisualStylesEnabled(true);
+    SetVisualStyleColorScheme(u"NormalColor");
     TkwIniStoragePlugIn::SetClass(FSavedClass);
   }
   static void Store(const String& aKey, Integer aValue) {
@@ -93,10 +101,19 @@ class OfficeSchemes : public ::testing::Test {
     ASSERT_TRUE(registry.OpenKey(u"Software\\Microsoft\\Office\\12.0\\Common", true));
     registry.WriteInteger(u"Theme", aTheme);
   }
+  // Registers a test theme of a family and makes it current.
+  template <class T>
+  T* MakeCurrent(const char16_t* aName) {
+    RegisterTBXTheme(aName, &T::StaticClass());
+    TBXSetTheme(aName);
+    Seen.clear();
+    return static_cast<T*>(CurrentTheme());
+  }
 
   quillary::testing::TestHome FHome;
   TkwIniStorageClass FSavedClass = nullptr;
-  Integer FNotification = 0;
+  String FSavedTheme;
+  TOwned<TControl> FControl;
   std::vector<Message> Seen;
 };
 
@@ -104,22 +121,23 @@ class OfficeSchemes : public ::testing::Test {
 
 TEST_F(OfficeSchemes, AdaptiveOffice2003FollowsTheVisualStyleColourName) {
   const struct {
-    bool Usable, Fails;
+    bool Usable;
     const char16_t* Name;
     TOffice2003Scheme Scheme;
   } cases[] = {
-      {true, false, u"NormalColor", osBlue},     {true, false, u"normalcolor", osBlue},
-      {true, false, u"Metallic", osMetallic},    {true, false, u"HomeStead", osGreen},
-      {true, false, u"Royale", osUnknown},       {true, true, u"NormalColor", osUnknown},
-      {false, false, u"NormalColor", osUnknown},
+      {true, u"NormalColor", osBlue},     {true, u"normalcolor", osBlue}, {true, u"Metallic", osMetallic},
+      {true, u"HomeStead", osGreen},      {true, u"Royale", osUnknown},   {true, u"", osUnknown},
+      {false, u"NormalColor", osUnknown},
   };
   for (const auto& c : cases) {
-    VisualStyleState() = {c.Usable, c.Fails, c.Name};
+    SetVisualStylesEnabled(c.Usable);
+    SetVisualStyleColorScheme(c.Name);
     EXPECT_EQ(TkwOffice2003Scheme::GetSchemeFromRegistry(), c.Scheme) << UTF8Encode(c.Name);
   }
 
   // No stored key: Adaptive, resolving to Blue, which is where the object starts, so nothing is written.
-  VisualStyleState() = {true, false, u"NormalColor"};
+  SetVisualStylesEnabled(true);
+  SetVisualStyleColorScheme(u"NormalColor");
   EXPECT_EQ(kwOffice2003Scheme()->UserScheme(), usAdaptive);
   EXPECT_EQ(kwOffice2003Scheme()->ColorScheme(), osBlue);
   EXPECT_TRUE(Settings().Writes.empty());
@@ -127,16 +145,15 @@ TEST_F(OfficeSchemes, AdaptiveOffice2003FollowsTheVisualStyleColourName) {
 
   // A system that suggests another scheme makes creation save the choice back.
   FinalizeKwTBXOfficeSchemes();
-  VisualStyleState() = {true, false, u"Metallic"};
+  SetVisualStyleColorScheme(u"Metallic");
   EXPECT_EQ(kwOffice2003Scheme()->ColorScheme(), osMetallic);
-  EXPECT_EQ(Settings().Writes, (std::vector<std::pair<String, Integer>>{{u"Office2003UserScheme", 3}}));
+  EXPECT_EQ(Settings().Writes, (Writes{{u"Office2003UserScheme", 3}}));
 }
 
 TEST_F(OfficeSchemes, AdaptiveOffice2007ReadsTheOfficeThemeFromTheRegistry) {
-  EXPECT_EQ(TkwOffice2007Scheme::GetSchemeFromRegistry(), office2007::osBlue);  // no key
-  const std::pair<Integer, TOffice2007Scheme> cases[] = {{1, office2007::osBlue},  {2, office2007::osSilver},
-                                                         {3, office2007::osBlack}, {7, office2007::osBlue},
-                                                         {0, office2007::osBlue},  {-2, office2007::osBlue}};
+  EXPECT_EQ(TkwOffice2007Scheme::GetSchemeFromRegistry(), os7Blue);  // no key
+  const std::pair<Integer, TOffice2007Scheme> cases[] = {{1, os7Blue}, {2, os7Silver}, {3, os7Black},
+                                                         {7, os7Blue}, {0, os7Blue},   {-2, os7Blue}};
   for (auto [value, scheme] : cases) {
     SetOffice2007Registry(value);
     EXPECT_EQ(TkwOffice2007Scheme::GetSchemeFromRegistry(), scheme) << value;
@@ -145,21 +162,21 @@ TEST_F(OfficeSchemes, AdaptiveOffice2007ReadsTheOfficeThemeFromTheRegistry) {
   TRegistry registry;
   ASSERT_TRUE(registry.OpenKey(u"Software\\Microsoft\\Office\\12.0\\Common", true));
   registry.WriteString(u"Theme", u"2");
-  EXPECT_EQ(TkwOffice2007Scheme::GetSchemeFromRegistry(), office2007::osBlue);
+  EXPECT_EQ(TkwOffice2007Scheme::GetSchemeFromRegistry(), os7Blue);
 
   SetOffice2007Registry(7);
   EXPECT_EQ(kwOffice2007Scheme()->UserScheme(), office2007::usAdaptive);
-  EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), office2007::osBlue);
+  EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), os7Blue);
   EXPECT_TRUE(Settings().Writes.empty());
 }
 
 TEST_F(OfficeSchemes, StoredBlackStartsANewOffice2007ThemeInBlack) {
   Store(u"Office2007UserScheme", 2);
   TOwned<Office2007Theme> theme(NewObject<Office2007Theme>(u"Office2007"));
-  EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), office2007::osBlack);
-  EXPECT_EQ(theme->ColorScheme(), office2007::osBlack);
-  EXPECT_EQ(theme->Recolours, 1);
-  EXPECT_EQ(Settings().Writes, (std::vector<std::pair<String, Integer>>{{u"Office2007UserScheme", 2}}));
+  EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), os7Black);
+  EXPECT_EQ(theme->ColorScheme(), os7Black);
+  EXPECT_EQ(theme->Colors().Toolbar, TTBXOffice2007Theme::Palette(os7Black).Toolbar);
+  EXPECT_EQ(Settings().Writes, (Writes{{u"Office2007UserScheme", 2}}));
   // While no theme is current nothing is broadcast.
   EXPECT_TRUE(Seen.empty());
 }
@@ -181,8 +198,8 @@ TEST_F(OfficeSchemes, AChangedChoiceIsSavedEvenWhenTheEffectiveSchemeStays) {
   EXPECT_TRUE(Settings().Writes.empty());
   // Adaptive gives Blue here too (no registry value): the scheme stays, the choice is still kept.
   s->SetUserScheme(office2007::usAdaptive);
-  EXPECT_EQ(s->ColorScheme(), office2007::osBlue);
-  EXPECT_EQ(Settings().Writes, (std::vector<std::pair<String, Integer>>{{u"Office2007UserScheme", 3}}));
+  EXPECT_EQ(s->ColorScheme(), os7Blue);
+  EXPECT_EQ(Settings().Writes, (Writes{{u"Office2007UserScheme", 3}}));
   // The same choice again writes nothing; a new scheme writes once.
   s->SetUserScheme(office2007::usAdaptive);
   s->SetUserScheme(office2007::usSilver);
@@ -192,12 +209,12 @@ TEST_F(OfficeSchemes, AChangedChoiceIsSavedEvenWhenTheEffectiveSchemeStays) {
 
 TEST_F(OfficeSchemes, SchemeMenusAreFourRadioItemsThatSetTheScheme) {
   Store(u"Office2003UserScheme", 1);
-  TOwned<TkwSubMenuItem> menu(GetThemeClassSubMenu(&Office2003Theme::StaticClass()));
+  TOwned<TMenuItem> menu(Office2003Theme::StaticClass().GetSubMenu());
   ASSERT_TRUE(Is<TkwTBXOffice2003Menu>(menu.get()));
   ASSERT_EQ(menu->Count(), 4);
   const char16_t* captions[] = {u"Blue", u"Metallic", u"Green", u"Adaptive"};
   for (Integer i = 0; i < 4; ++i) {
-    TkwTBXItem* item = menu->Items(i);
+    TMenuItem* item = menu->Items(i);
     EXPECT_EQ(item->Caption(), captions[i]);
     EXPECT_EQ(item->Tag(), i);
     EXPECT_EQ(item->GroupIndex(), 10);
@@ -221,36 +238,42 @@ TEST_F(OfficeSchemes, SchemeMenusAreFourRadioItemsThatSetTheScheme) {
 
   // Opening the menu checks the choice made elsewhere.
   kwOffice2003Scheme()->SetUserScheme(usBlue);
-  menu->DoPopup();
+  static_cast<TkwTBXOffice2003Menu*>(menu.get())->DoPopup();
   for (Integer i = 0; i < 4; ++i) EXPECT_EQ(menu->Items(i)->Checked(), i == 0) << i;
 
-  TOwned<TkwSubMenuItem> menu2007(GetThemeClassSubMenu(&Office2007Theme::StaticClass()));
+  TOwned<TMenuItem> menu2007(Office2007Theme::StaticClass().GetSubMenu());
   ASSERT_TRUE(Is<TkwTBXOffice2007Menu>(menu2007.get()));
   const char16_t* captions2007[] = {u"Blue", u"Silver", u"Black", u"Adaptive"};
   for (Integer i = 0; i < 4; ++i) EXPECT_EQ(menu2007->Items(i)->Caption(), captions2007[i]);
   EXPECT_TRUE(menu2007->Items(3)->Checked());
-  EXPECT_EQ(GetThemeClassSubMenu(&TkwTBXVclStyleTheme::StaticClass()), nullptr);
+  EXPECT_EQ(TkwTBXVclStyleTheme::StaticClass().GetSubMenu(), nullptr);
 }
 
 TEST_F(OfficeSchemes, ClickingRecoloursOnlyACurrentThemeOfTheFamily) {
-  TOwned<Office2003Theme> office2003(NewObject<Office2003Theme>(u"Office2003"));
-  CurrentTheme() = office2003.get();
-  Integer recolours = office2003->Recolours;
+  Office2003Theme* office2003 = MakeCurrent<Office2003Theme>(u"Test2003");
+  ASSERT_TRUE(office2003);
+  const TOffice2003Scheme before = office2003->ColorScheme();
+  const TColor toolbar = office2003->Colors().Toolbar;
   Settings().Writes.clear();
 
   // Silver is of the 2007 family: saved, nothing recoloured, nothing sent.
-  TOwned<TkwSubMenuItem> menu2007(NewObject<TkwTBXOffice2007Menu>());
+  TOwned<TMenuItem> menu2007(NewObject<TkwTBXOffice2007Menu>(nullptr));
   menu2007->Items(1)->Click();
-  EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), office2007::osSilver);
-  EXPECT_EQ(Settings().Writes, (std::vector<std::pair<String, Integer>>{{u"Office2007UserScheme", 1}}));
-  EXPECT_EQ(office2003->Recolours, recolours);
+  EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), os7Silver);
+  EXPECT_EQ(Settings().Writes, (Writes{{u"Office2007UserScheme", 1}}));
+  EXPECT_EQ(office2003->ColorScheme(), before);
+  EXPECT_EQ(office2003->Colors().Toolbar, toolbar);
   EXPECT_TRUE(Seen.empty());
 
   // Metallic recolours the current 2003 theme and sends the three steps of an explicit switch.
-  TOwned<TkwSubMenuItem> menu2003(NewObject<TkwTBXOffice2003Menu>());
+  TOwned<TMenuItem> menu2003(NewObject<TkwTBXOffice2003Menu>(nullptr));
   menu2003->Items(1)->Click();
   EXPECT_EQ(office2003->ColorScheme(), osMetallic);
-  EXPECT_EQ(office2003->Recolours, recolours + 1);
+  EXPECT_EQ(office2003->Colors().Toolbar, TTBXOffice2003Theme::Palette(osMetallic).Toolbar);
   EXPECT_EQ(Seen, kSwitchSteps);
   EXPECT_EQ(Settings().Writes.back(), (std::pair<String, Integer>{u"Office2003UserScheme", 1}));
+
+  // A 2007 theme made current afterwards starts in the chosen Silver.
+  Office2007Theme* office2007 = MakeCurrent<Office2007Theme>(u"Test2007");
+  EXPECT_EQ(office2007->ColorScheme(), os7Silver);
 }

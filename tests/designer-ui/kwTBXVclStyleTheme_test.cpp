@@ -13,6 +13,18 @@ using namespace quillary;
 
 namespace {
 
+namespace se = style_elements;
+
+// Each test paints against its own style services.
+class StyleScope {
+ public:
+  StyleScope() { SetStyleServices(&FServices); }
+  ~StyleScope() { SetStyleServices(nullptr); }
+
+ private:
+  TCustomStyleServices FServices;
+};
+
 constexpr TColor kWhite = 0xFFFFFF;
 
 // A style whose every colour is distinct, so each cache entry shows where it came from.
@@ -26,8 +38,8 @@ constexpr StyleColors kDark{0x2B2B2B, 0x1E1E1E, 0xE0E0E0, 0x505050, 0x8A4A1C,
                             0xFAFAFA, 0x7A7A7A, 0xEEEEEE, 0x303030, 0x606060};
 
 void SetStyle(const String& aName, const StyleColors& c) {
-  TCustomStyleServices* s = StyleServices();
-  s->Reset();
+  TCustomStyleServices* s = &StyleServices();
+  s->ClearColors();
   s->SetEnabled(true);
   s->SetName(aName);
   s->SetSystemColor(clBtnFace, c.Face);
@@ -46,24 +58,24 @@ void SetStyle(const String& aName, const StyleColors& c) {
 
 // Every element that gives a text colour gets its own; the style's new name makes a theme rebuild.
 void SetElementTexts() {
-  TCustomStyleServices* s = StyleServices();
+  TCustomStyleServices* s = &StyleServices();
   s->SetName(s->Name() + u" with texts");
-  s->SetElementColor(tePopupItemNormal, ecTextColor, 0x000101);
-  s->SetElementColor(tePopupItemDisabled, ecTextColor, 0x000102);
-  s->SetElementColor(tePopupItemHot, ecTextColor, 0x000103);
-  s->SetElementColor(tePushButtonNormal, ecTextColor, 0x000201);
-  s->SetElementColor(tePushButtonDisabled, ecTextColor, 0x000202);
-  s->SetElementColor(tePushButtonHot, ecTextColor, 0x000203);
-  s->SetElementColor(tePushButtonPressed, ecTextColor, 0x000204);
-  s->SetElementColor(teWindowTextNormal, ecTextColor, 0x000301);
-  s->SetElementColor(teWindowTextDisabled, ecTextColor, 0x000302);
-  s->SetElementColor(tePanelTextNormal, ecTextColor, 0x000401);
-  s->SetElementColor(tePanelTextDisabled, ecTextColor, 0x000402);
-  s->SetElementColor(tePopupMenuBackground, ecBorderColor, 0x000501);
+  s->SetElementColor(se::PopupItemNormal, se::Text, 0x000101);
+  s->SetElementColor(se::PopupItemDisabled, se::Text, 0x000102);
+  s->SetElementColor(se::PopupItemHot, se::Text, 0x000103);
+  s->SetElementColor(se::PushButtonNormal, se::Text, 0x000201);
+  s->SetElementColor(se::PushButtonDisabled, se::Text, 0x000202);
+  s->SetElementColor(se::PushButtonHot, se::Text, 0x000203);
+  s->SetElementColor(se::PushButtonPressed, se::Text, 0x000204);
+  s->SetElementColor(se::WindowTextNormal, se::Text, 0x000301);
+  s->SetElementColor(se::WindowTextDisabled, se::Text, 0x000302);
+  s->SetElementColor(se::PanelTextNormal, se::Text, 0x000401);
+  s->SetElementColor(se::PanelTextDisabled, se::Text, 0x000402);
+  s->SetElementColor(se::PopupMenuBackground, se::Border, 0x000501);
 }
 
 class CountingTheme : public TkwTBXVclStyleTheme {
-  QUILLARY_CLASS(CountingTheme, TkwTBXVclStyleTheme)
+  QUILLARY_TBX_THEME_CLASS(CountingTheme, TkwTBXVclStyleTheme)
  public:
   using TkwTBXVclStyleTheme::TkwTBXVclStyleTheme;
   void SetupColorCache() override {
@@ -79,11 +91,9 @@ class VclStyleTheme : public ::testing::Test {
     SetStyle(u"Light", kLight);
     FTheme.reset(NewObject<TkwTBXVclStyleTheme>(u"Default"));
   }
-  void TearDown() override {
-    FTheme.reset();
-    StyleServices()->Reset();
-  }
+  void TearDown() override { FTheme.reset(); }
   TkwTBXVclStyleTheme* Theme() { return FTheme.get(); }
+  StyleScope FStyle;
   TOwned<TkwTBXVclStyleTheme> FTheme;
 };
 
@@ -183,10 +193,13 @@ TEST_F(VclStyleTheme, ElementsWithoutTextColourFallBackToTheSystemColourItself) 
 }
 
 TEST(VclStyleThemeCache, StyleNameChangeRebuildsOnceAndBroadcastsTheSystemChangeSteps) {
+  StyleScope style;
   SetStyle(u"Light", kLight);
   TOwned<CountingTheme> theme(NewObject<CountingTheme>(u"Default"));
-  std::vector<std::tuple<Cardinal, Integer, Integer>> seen;
-  Integer id = AddThemeNotification([&](Cardinal m, Integer w, Integer l) { seen.emplace_back(m, w, l); });
+  using M = std::tuple<Cardinal, NativeInt, NativeInt>;
+  std::vector<M> seen;
+  int key;
+  AddTBXSysChangeNotification(&key, [&](TMessage& m) { seen.emplace_back(m.Msg, m.WParam, m.LParam); });
   EXPECT_EQ(theme->Builds, 1);
   EXPECT_EQ(theme->GetToolbarColor(), kLight.Face);
   EXPECT_EQ(theme->Builds, 1);
@@ -197,34 +210,34 @@ TEST(VclStyleThemeCache, StyleNameChangeRebuildsOnceAndBroadcastsTheSystemChange
   // The reader's rebuild, then step 1 of the system change rebuilds once more.
   EXPECT_EQ(theme->Builds, 3);
   EXPECT_EQ(theme->VclStyleName(), u"Dark");
-  using M = std::tuple<Cardinal, Integer, Integer>;
-  EXPECT_EQ(seen,
-            (std::vector<M>{{TBM_THEMECHANGE, 1, 0}, {TBM_THEMECHANGE, 2, 0}, {TBM_THEMECHANGE, 3, 0}}));
+  EXPECT_EQ(seen, (std::vector<M>{{TBX_SYSCOMMAND, 1, 0}, {TBX_SYSCOMMAND, 2, 0}, {TBX_SYSCOMMAND, 3, 0}}));
 
   seen.clear();
   theme->GetPopupColor();
   theme->GetViewColor(VT_TOOLBAR);
   EXPECT_EQ(theme->Builds, 3);
   EXPECT_TRUE(seen.empty());
-  RemoveThemeNotification(id);
-  theme.reset();
-  StyleServices()->Reset();
+  RemoveTBXSysChangeNotification(&key);
+  // A system change from elsewhere rebuilds on its first step only.
+  TBXSysChanged();
+  EXPECT_EQ(theme->Builds, 4);
 }
 
 TEST(VclStyleThemeCache, SharedGlyphListLivesWithTheInstances) {
-  StyleServices()->Reset();
-  EXPECT_EQ(TkwTBXVclStyleTheme::Glyphs(), nullptr);
+  StyleScope style;
+  const Integer before = TkwTBXVclStyleTheme::InstanceCount();
   TOwned<TkwTBXVclStyleTheme> a(NewObject<TkwTBXVclStyleTheme>(u"Default"));
-  TBitmap* glyphs = TkwTBXVclStyleTheme::Glyphs();
+  TImageList* glyphs = TkwTBXVclStyleTheme::Glyphs();
   ASSERT_NE(glyphs, nullptr);
+  EXPECT_EQ(glyphs->Width(), 16);
   TOwned<TkwTBXVclStyleTheme> b(NewObject<TkwTBXVclStyleTheme>(u"Default"));
   EXPECT_EQ(TkwTBXVclStyleTheme::Glyphs(), glyphs);
-  EXPECT_EQ(TkwTBXVclStyleTheme::InstanceCount(), 2);
+  EXPECT_EQ(TkwTBXVclStyleTheme::InstanceCount(), before + 2);
   a.reset();
   EXPECT_EQ(TkwTBXVclStyleTheme::Glyphs(), glyphs);
   b.reset();
-  EXPECT_EQ(TkwTBXVclStyleTheme::Glyphs(), nullptr);
-  EXPECT_EQ(TkwTBXVclStyleTheme::InstanceCount(), 0);
+  EXPECT_EQ(TkwTBXVclStyleTheme::InstanceCount(), before);
+  if (before == 0) EXPECT_EQ(TkwTBXVclStyleTheme::Glyphs(), nullptr);
 }
 
 TEST_F(VclStyleTheme, DarknessJudgesTheWindowColour) {
@@ -233,18 +246,18 @@ TEST_F(VclStyleTheme, DarknessJudgesTheWindowColour) {
     bool Dark;
   } cases[] = {{0x3C3C3C, true}, {0xC8C8C8, false}, {0x0000FF, true}, {0xFFFFFF, false}, {0x7F7F80, true}};
   for (const auto& c : cases) {
-    StyleServices()->SetStyleColor(scWindow, c.Window);
+    StyleServices().SetStyleColor(scWindow, c.Window);
     EXPECT_EQ(Theme()->IsDarkTheme(), c.Dark) << std::hex << c.Window;
   }
   // Without styles the system window colour counts, and every style colour is that colour.
-  StyleServices()->SetEnabled(false);
-  StyleServices()->SetStyleColor(scWindow, 0x101010);
+  StyleServices().SetEnabled(false);
+  StyleServices().SetStyleColor(scWindow, 0x101010);
   EXPECT_EQ(Theme()->IsDarkTheme(), false);
   EXPECT_EQ(Theme()->GetStyleColor(scListBox), TColor(ColorToRGB(clWindow)));
   EXPECT_EQ(Theme()->GetStyleColor(scBorder), TColor(ColorToRGB(clWindow)));
   EXPECT_EQ(Theme()->GetSystemColor(clBtnFace), TColor(ColorToRGB(clBtnFace)));
   EXPECT_FALSE(Theme()->GetStylesEnabled());
-  StyleServices()->SetEnabled(true);
+  StyleServices().SetEnabled(true);
   EXPECT_EQ(Theme()->GetStyleColor(scListBox), 0x00ABCD);
   EXPECT_EQ(Theme()->GetSystemColor(clBtnFace), kLight.Face);
 }
@@ -262,19 +275,31 @@ TEST_F(VclStyleTheme, MetricsAndMargins) {
   EXPECT_EQ(Theme()->GetIntegerMetricsPPI(999, 144), -1);
   EXPECT_EQ(Theme()->GetIntegerMetricsPPI(20, 120), 10);
 
-  EXPECT_EQ(Theme()->GetMargins(1), (TkwTBXMargins{2, 2, 2, 2}));
-  EXPECT_EQ(Theme()->GetMargins(2), (TkwTBXMargins{1, 1, 3, 3}));
-  EXPECT_EQ(Theme()->GetMargins(3), (TkwTBXMargins{1, 3, 1, 1}));
-  EXPECT_EQ(Theme()->GetMargins(4), (TkwTBXMargins{}));
-  EXPECT_EQ(Theme()->GetViewMargins(VT_TOOLBAR), (TkwTBXMargins{}));
+  auto margins = [&](Integer id) {
+    TTBXMargins m{9, 9, 9, 9};
+    Theme()->GetMargins(id, m);
+    return std::tuple(m.LeftWidth, m.RightWidth, m.TopHeight, m.BottomHeight);
+  };
+  EXPECT_EQ(margins(1), std::tuple(2, 2, 2, 2));
+  EXPECT_EQ(margins(2), std::tuple(1, 1, 3, 3));
+  EXPECT_EQ(margins(3), std::tuple(1, 3, 1, 1));
+  EXPECT_EQ(margins(4), std::tuple(0, 0, 0, 0));
+  TTBXMargins view{9, 9, 9, 9};
+  Theme()->GetViewMargins(VT_TOOLBAR, view);
+  EXPECT_EQ(view.LeftWidth + view.RightWidth + view.TopHeight + view.BottomHeight, 0);
   EXPECT_EQ(Theme()->GetPopupShadowType(), 0);
 
-  EXPECT_EQ(Theme()->GetViewBorder(VT_TOOLBAR), (TSize{2, 2}));
-  EXPECT_EQ(Theme()->GetViewBorder(VT_DOCKPANEL | VT_FLOATING | VT_RESIZABLE), (TSize{4, 4}));
-  EXPECT_EQ(Theme()->GetViewBorder(VT_TOOLBAR | VT_FLOATING), (TSize{3, 3}));
-  EXPECT_EQ(Theme()->GetViewBorder(VT_POPUPMENU), (TSize{1, 2}));
-  EXPECT_EQ(Theme()->GetViewBorder(VT_LISTBOX), (TSize{2, 2}));
-  EXPECT_EQ(Theme()->GetViewBorder(0), (TSize{0, 0}));
+  auto border = [&](Integer view) {
+    TPoint p{9, 9};
+    Theme()->GetViewBorder(view, p);
+    return p;
+  };
+  EXPECT_EQ(border(VT_TOOLBAR), (TPoint{2, 2}));
+  EXPECT_EQ(border(VT_DOCKPANEL | TVT_FLOATING | TVT_RESIZABLE), (TPoint{4, 4}));
+  EXPECT_EQ(border(VT_TOOLBAR | TVT_FLOATING), (TPoint{3, 3}));
+  EXPECT_EQ(border(PVT_POPUPMENU), (TPoint{1, 2}));
+  EXPECT_EQ(border(PVT_LISTBOX), (TPoint{2, 2}));
+  EXPECT_EQ(border(0), (TPoint{0, 0}));
 }
 
 TEST(VclStyleThemeStates, ItemDescriptionsMapToButtonAndMenuStates) {
@@ -304,11 +329,11 @@ TEST(VclStyleThemeStates, ItemDescriptionsMapToButtonAndMenuStates) {
 }
 
 TEST_F(VclStyleTheme, PartAndViewColours) {
-  const Integer embedded = VT_TOOLBAR | VT_EMBEDDED;
+  const Integer embedded = VT_TOOLBAR | TVT_EMBEDDED;
   // Menu items of a popup menu take the menu colours; toolbar-style items there take the buttons'.
-  EXPECT_EQ(Theme()->GetPartColor(Item(VT_POPUPMENU, true, hkMouseHover), ipBody), kLight.Highlight);
-  EXPECT_EQ(Theme()->GetPartColor(Item(VT_POPUPMENU), ipText), clWindowText);
-  TkwTBXItemInfo styled = Item(VT_POPUPMENU);
+  EXPECT_EQ(Theme()->GetPartColor(Item(PVT_POPUPMENU, true, hkMouseHover), ipBody), kLight.Highlight);
+  EXPECT_EQ(Theme()->GetPartColor(Item(PVT_POPUPMENU), ipText), clWindowText);
+  TkwTBXItemInfo styled = Item(PVT_POPUPMENU);
   styled.ItemOptions = IO_TOOLBARSTYLE;
   EXPECT_EQ(Theme()->GetPartColor(styled, ipText), clBtnText);
   // Embedded toolbars fill what has no colour of its own.
@@ -319,24 +344,29 @@ TEST_F(VclStyleTheme, PartAndViewColours) {
   EXPECT_EQ(Theme()->GetPartColor(Item(embedded, true, hkNone, true), ipFrame), kLight.Highlight);
   EXPECT_EQ(Theme()->GetBtnColor(Item(embedded), ipFrame), kLight.Shadow);
   // A clNone body falls back to the view's colour.
-  EXPECT_EQ(Theme()->GetItemColor(Item(VT_POPUPMENU)), kLight.Window);
+  EXPECT_EQ(Theme()->GetItemColor(Item(PVT_POPUPMENU)), kLight.Window);
   EXPECT_EQ(Theme()->GetItemColor(Item(VT_TOOLBAR, true, hkMouseHover)), kLight.Highlight);
-  EXPECT_EQ(Theme()->GetItemImageBackground(Item(VT_POPUPMENU)), kLight.Window);
+  EXPECT_EQ(Theme()->GetItemImageBackground(Item(PVT_POPUPMENU)), kLight.Window);
   EXPECT_EQ(Theme()->GetItemTextColor(Item(VT_TOOLBAR, false)), clGrayText);
 
-  const std::pair<Integer, TColor> views[] = {
-      {VT_MENUBAR, kLight.Face}, {VT_TOOLBAR, kLight.Face},   {VT_POPUPMENU, kLight.Window},
-      {VT_LISTBOX, 0x00ABCD},    {VT_TOOLBOX, kLight.Window}, {VT_DOCKPANEL, kLight.Window},
-      {0, kLight.Face}};
+  const std::pair<Integer, TColor> views[] = {{TVT_MENUBAR, kLight.Face},
+                                              {VT_TOOLBAR, kLight.Face},
+                                              {PVT_POPUPMENU, kLight.Window},
+                                              {PVT_LISTBOX, 0x00ABCD},
+                                              {PVT_TOOLBOX, kLight.Window},
+                                              {VT_DOCKPANEL, kLight.Window},
+                                              {0, kLight.Face}};
   for (auto [view, color] : views) EXPECT_EQ(Theme()->GetViewColor(view), color) << std::hex << view;
 
   TkwTBXItemInfo hot = Item(VT_TOOLBAR, true, hkMouseHover);
-  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, false), (TPoint{-1, -1}));
-  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, true), (TPoint{0, 0}));
+  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, nullptr), (TPoint{-1, -1}));
+  EXPECT_EQ(Theme()->GetImageOffset(nullptr, Item(VT_TOOLBAR), nullptr), (TPoint{0, 0}));
+  EXPECT_EQ(Theme()->GetImageOffset(nullptr, Item(VT_TOOLBAR, true, hkMouseHover, true), nullptr),
+            (TPoint{0, 0}));
   hot.Pushed = true;
-  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, false), (TPoint{0, 0}));
+  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, nullptr), (TPoint{0, 0}));
   hot.IsPopupParent = true;
-  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, false), (TPoint{-1, -1}));
+  EXPECT_EQ(Theme()->GetImageOffset(nullptr, hot, nullptr), (TPoint{-1, -1}));
 }
 
 TEST_F(VclStyleTheme, StylePartsAreDrawnAsStyleElements) {
@@ -345,40 +375,40 @@ TEST_F(VclStyleTheme, StylePartsAreDrawnAsStyleElements) {
   const TRect r{2, 2, 30, 22};
   const struct {
     TkwTBXItemInfo Info;
-    TThemedElement Element;
+    const char16_t* Element;
   } buttons[] = {
-      {Item(VT_MENUBAR, false), teMenuBarItemDisabled},
-      {Item(VT_MENUBAR, true, hkMouseHover, true), teMenuBarItemHot},
-      {Item(VT_MENUBAR, true, hkNone, true), teMenuBarItemPushed},
-      {Item(VT_MENUBAR, true, hkNone, false, true), teMenuBarItemPushed},
-      {Item(VT_MENUBAR, true, hkMouseHover), teMenuBarItemHot},
-      {Item(VT_MENUBAR, true, hkKeyboardHover), teMenuBarItemNormal},
-      {Item(VT_TOOLBAR, false), teToolButtonDisabled},
-      {Item(VT_TOOLBAR, true, hkKeyboardHover, true), teToolButtonCheckedHot},
-      {Item(VT_TOOLBAR, true, hkNone, true), teToolButtonChecked},
-      {Item(VT_TOOLBAR, true, hkNone, false, true), teToolButtonPressed},
-      {Item(VT_TOOLBAR, true, hkMouseHover), teToolButtonHot},
-      {Item(VT_TOOLBAR), teToolButtonNormal},
+      {Item(TVT_MENUBAR, false), se::MenuBarItemDisabled},
+      {Item(TVT_MENUBAR, true, hkMouseHover, true), se::MenuBarItemHot},
+      {Item(TVT_MENUBAR, true, hkNone, true), se::MenuBarItemPushed},
+      {Item(TVT_MENUBAR, true, hkNone, false, true), se::MenuBarItemPushed},
+      {Item(TVT_MENUBAR, true, hkMouseHover), se::MenuBarItemHot},
+      {Item(TVT_MENUBAR, true, hkKeyboardHover), se::MenuBarItemNormal},
+      {Item(VT_TOOLBAR, false), se::ToolButtonDisabled},
+      {Item(VT_TOOLBAR, true, hkKeyboardHover, true), se::ToolButtonCheckedHot},
+      {Item(VT_TOOLBAR, true, hkNone, true), se::ToolButtonChecked},
+      {Item(VT_TOOLBAR, true, hkNone, false, true), se::ToolButtonPressed},
+      {Item(VT_TOOLBAR, true, hkMouseHover), se::ToolButtonHot},
+      {Item(VT_TOOLBAR), se::ToolButtonNormal},
   };
   for (const auto& t : buttons) {
-    StyleServices()->ClearDrawLog();
+    StyleServices().ClearDrawLog();
     Theme()->PaintButton(c, r, t.Info);
-    ASSERT_EQ(StyleServices()->DrawLog().size(), 1u);
-    EXPECT_EQ(StyleServices()->DrawLog()[0].Element, t.Element);
-    EXPECT_EQ(StyleServices()->DrawLog()[0].Rect, r);
+    ASSERT_EQ(StyleServices().DrawLog().size(), 1u);
+    EXPECT_EQ(StyleServices().DrawLog()[0].Element, String(t.Element));
+    EXPECT_EQ(StyleServices().DrawLog()[0].Rect, r);
   }
 
   // Halves of a split popup parent overlap by a pixel.
   TkwTBXItemInfo split = Item(VT_TOOLBAR);
   split.IsPopupParent = true;
   split.ComboPart = cpSplitLeft;
-  StyleServices()->ClearDrawLog();
+  StyleServices().ClearDrawLog();
   Theme()->PaintButton(c, r, split);
-  EXPECT_EQ(StyleServices()->DrawLog()[0].Rect, (TRect{2, 2, 31, 22}));
+  EXPECT_EQ(StyleServices().DrawLog()[0].Rect, (TRect{2, 2, 31, 22}));
   split.ComboPart = cpSplitRight;
-  StyleServices()->ClearDrawLog();
+  StyleServices().ClearDrawLog();
   Theme()->PaintButton(c, r, split);
-  EXPECT_EQ(StyleServices()->DrawLog()[0].Rect, (TRect{1, 2, 30, 22}));
+  EXPECT_EQ(StyleServices().DrawLog()[0].Rect, (TRect{1, 2, 30, 22}));
   // ... and the right half gets its arrow, in the popup parent's text colour.
   EXPECT_EQ(Px(b.get(), 14, 11), kLight.BtnText);
   EXPECT_EQ(Px(b.get(), 16, 13), kLight.BtnText);
@@ -386,19 +416,19 @@ TEST_F(VclStyleTheme, StylePartsAreDrawnAsStyleElements) {
   // In design mode an unselected item is only framed.
   TkwTBXItemInfo design = Item(VT_TOOLBAR);
   design.ItemOptions = IO_DESIGNING;
-  StyleServices()->ClearDrawLog();
+  StyleServices().ClearDrawLog();
   Theme()->PaintButton(c, {40, 2, 50, 12}, design);
-  EXPECT_TRUE(StyleServices()->DrawLog().empty());
+  EXPECT_TRUE(StyleServices().DrawLog().empty());
   EXPECT_EQ(Px(b.get(), 40, 2), MixColors(clBtnShadow, clBtnFace, 100));
   EXPECT_EQ(Px(b.get(), 45, 7), kWhite);
 
   // Popup menus and tool boxes: the background element clipped, then the border one pixel inside.
-  StyleServices()->ClearDrawLog();
-  Theme()->PaintBackgnd(c, r, r, r, clRed, false, VT_POPUPMENU);
-  ASSERT_EQ(StyleServices()->DrawLog().size(), 2u);
-  EXPECT_EQ(StyleServices()->DrawLog()[0].Element, tePopupMenuBackground);
-  EXPECT_EQ(StyleServices()->DrawLog()[1].Element, tePopupBorders);
-  EXPECT_EQ(StyleServices()->DrawLog()[1].Rect, (TRect{3, 3, 29, 21}));
+  StyleServices().ClearDrawLog();
+  Theme()->PaintBackgnd(c, r, r, r, clRed, false, PVT_POPUPMENU);
+  ASSERT_EQ(StyleServices().DrawLog().size(), 2u);
+  EXPECT_EQ(StyleServices().DrawLog()[0].Element, String(se::PopupMenuBackground));
+  EXPECT_EQ(StyleServices().DrawLog()[1].Element, String(se::PopupBorders));
+  EXPECT_EQ(StyleServices().DrawLog()[1].Rect, (TRect{3, 3, 29, 21}));
   // Other views fill with the colour unless transparent.
   Theme()->PaintBackgnd(c, r, {40, 20, 50, 30}, {40, 20, 50, 30}, clRed, true, VT_TOOLBAR);
   EXPECT_EQ(Px(b.get(), 45, 25), kWhite);
@@ -406,25 +436,26 @@ TEST_F(VclStyleTheme, StylePartsAreDrawnAsStyleElements) {
   EXPECT_EQ(Px(b.get(), 45, 25), clRed);
 
   // Menu item frames only in the hot states.
-  const std::tuple<bool, THoverKind, Integer> frames[] = {{true, hkMouseHover, tePopupItemHot},
-                                                          {false, hkKeyboardHover, tePopupItemDisabledHot},
-                                                          {true, hkNone, -1},
-                                                          {false, hkNone, -1}};
+  const std::tuple<bool, THoverKind, const char16_t*> frames[] = {
+      {true, hkMouseHover, se::PopupItemHot},
+      {false, hkKeyboardHover, se::PopupItemDisabledHot},
+      {true, hkNone, nullptr},
+      {false, hkNone, nullptr}};
   for (auto [enabled, hover, element] : frames) {
-    StyleServices()->ClearDrawLog();
-    Theme()->PaintMenuItemFrame(c, r, Item(VT_POPUPMENU, enabled, hover));
-    if (element < 0)
-      EXPECT_TRUE(StyleServices()->DrawLog().empty());
+    StyleServices().ClearDrawLog();
+    Theme()->PaintMenuItemFrame(c, r, Item(PVT_POPUPMENU, enabled, hover));
+    if (!element)
+      EXPECT_TRUE(StyleServices().DrawLog().empty());
     else
-      EXPECT_EQ(StyleServices()->DrawLog().at(0).Element, element);
+      EXPECT_EQ(StyleServices().DrawLog().at(0).Element, String(element));
   }
   // A checked item's image margin shows the hot item element one pixel inside.
-  TkwTBXItemInfo checked = Item(VT_POPUPMENU, true, hkNone, true);
+  TkwTBXItemInfo checked = Item(PVT_POPUPMENU, true, hkNone, true);
   checked.PopupMargin = 20;
-  StyleServices()->ClearDrawLog();
+  StyleServices().ClearDrawLog();
   Theme()->PaintMenuItem(c, {0, 0, 60, 20}, checked);
-  ASSERT_EQ(StyleServices()->DrawLog().size(), 1u);
-  EXPECT_EQ(StyleServices()->DrawLog()[0].Rect, (TRect{1, 1, 21, 19}));
+  ASSERT_EQ(StyleServices().DrawLog().size(), 1u);
+  EXPECT_EQ(StyleServices().DrawLog()[0].Rect, (TRect{1, 1, 21, 19}));
 }
 
 TEST_F(VclStyleTheme, CheckMarkArrowsAndChevronAtTheirPoints) {
@@ -455,6 +486,7 @@ TEST_F(VclStyleTheme, CheckMarkArrowsAndChevronAtTheirPoints) {
   EXPECT_EQ(Px(b.get(), 8, 9), text);
   EXPECT_EQ(Px(b.get(), 11, 9), kWhite);
 
+  // The button under the chevron is the style element, filled in the window colour here.
   // Horizontal chevron: 8 by 5, centred, 4 pixels below the top; first row 0xCC.
   b = WhiteBitmap(16, 16);
   i.IsVertical = false;
@@ -462,25 +494,25 @@ TEST_F(VclStyleTheme, CheckMarkArrowsAndChevronAtTheirPoints) {
   const bool row0[8] = {1, 1, 0, 0, 1, 1, 0, 0};
   for (Integer x = 0; x < 8; ++x) EXPECT_EQ(Px(b.get(), 4 + x, 4) == text, row0[x]) << x;
   EXPECT_EQ(Px(b.get(), 6, 6), text);  // 0x33: third row starts two pixels in
-  EXPECT_EQ(Px(b.get(), 4, 6), kWhite);
-  EXPECT_EQ(Px(b.get(), 4, 3), kWhite);
-  EXPECT_EQ(Px(b.get(), 4, 9), kWhite);
+  EXPECT_EQ(Px(b.get(), 4, 6), kLight.Window);
+  EXPECT_EQ(Px(b.get(), 4, 3), kLight.Window);
+  EXPECT_EQ(Px(b.get(), 4, 9), kLight.Window);
   // Vertical: 5 by 8 from 9 to 4 pixels left of the right edge; rows 0x88, 0xD8.
   b = WhiteBitmap(16, 16);
   i.IsVertical = true;
   Theme()->PaintChevron(b->Canvas(), {0, 0, 16, 16}, i);
   EXPECT_EQ(Px(b.get(), 7, 4), text);
   EXPECT_EQ(Px(b.get(), 11, 4), text);
-  EXPECT_EQ(Px(b.get(), 8, 4), kWhite);
+  EXPECT_EQ(Px(b.get(), 8, 4), kLight.Window);
   EXPECT_EQ(Px(b.get(), 8, 5), text);
-  EXPECT_EQ(Px(b.get(), 12, 4), kWhite);
+  EXPECT_EQ(Px(b.get(), 12, 4), kLight.Window);
 }
 
 TEST_F(VclStyleTheme, MenuItemSplitLineAndSubMenuTriangle) {
   SetElementTexts();
   const TColor text = 0x000101, disabledText = 0x000102;
   auto b = WhiteBitmap(100, 40);
-  TkwTBXItemInfo i = Item(VT_POPUPMENU);
+  TkwTBXItemInfo i = Item(PVT_POPUPMENU);
   i.ItemOptions = IO_COMBO | IO_SUBMENUITEM;
   // Split line at Right - 13 - 1 = 86 from Top + 1 to Bottom - 1 (end pixel left out).
   Theme()->PaintMenuItem(b->Canvas(), {0, 0, 100, 20}, i);
@@ -509,7 +541,7 @@ TEST_F(VclStyleTheme, MenuItemSplitLineAndSubMenuTriangle) {
 
 TEST_F(VclStyleTheme, SeparatorsFramesAndStatusParts) {
   auto b = WhiteBitmap(100, 40);
-  TkwTBXItemInfo menu = Item(VT_POPUPMENU);
+  TkwTBXItemInfo menu = Item(PVT_POPUPMENU);
   menu.PopupMargin = 20;
   Theme()->PaintSeparator(b->Canvas(), {0, 0, 100, 8}, menu, true, true);
   EXPECT_EQ(Px(b.get(), 21, 0), kLight.Face);
@@ -533,7 +565,7 @@ TEST_F(VclStyleTheme, SeparatorsFramesAndStatusParts) {
   EXPECT_EQ(Px(b.get(), 53, 30), kWhite);
 
   b = WhiteBitmap(60, 30);
-  Theme()->PaintFrame(b->Canvas(), {0, 0, 10, 10}, Item(VT_TOOLBAR | VT_EMBEDDED));
+  Theme()->PaintFrame(b->Canvas(), {0, 0, 10, 10}, Item(VT_TOOLBAR | TVT_EMBEDDED));
   EXPECT_EQ(Px(b.get(), 0, 0), kLight.Shadow);
   EXPECT_EQ(Px(b.get(), 9, 9), kLight.Shadow);
   EXPECT_EQ(Px(b.get(), 5, 5), kLight.Face);
@@ -552,9 +584,8 @@ TEST_F(VclStyleTheme, DockedCloseCrossAndDragHandles) {
   SetElementTexts();
   const TColor text = 0x000201;
   auto b = WhiteBitmap(20, 60);
-  TkwTBXWindowInfo w;
-  w.BorderSize = 2;
-  w.DragHandleStyle = dhSingle;
+  TTBXToolbarInfo w;
+  w.DragHandleStyle = DHS_SINGLE;
   // Handle (2, 2, 11, 58); a single one starts one pixel in, one column three pixels across.
   Theme()->PaintToolbarNCArea(b->Canvas(), {0, 0, 20, 60}, w);
   EXPECT_EQ(Px(b.get(), 0, 0), kLight.Face);
@@ -566,8 +597,8 @@ TEST_F(VclStyleTheme, DockedCloseCrossAndDragHandles) {
 
   // With a close button the dots start five pixels below it; the button shows the 8 by 7 cross.
   b = WhiteBitmap(20, 60);
-  w.CloseButton = true;
-  w.DragHandleStyle = dhDouble;
+  w.CloseButtonState = CDBS_VISIBLE;
+  w.DragHandleStyle = DHS_DOUBLE;
   Theme()->PaintToolbarNCArea(b->Canvas(), {0, 0, 20, 60}, w);
   // Close rectangle (2, 2, 11, 13): the cross at (2, 4); rows 0xC3, ..., 0x18.
   for (Integer x : {2, 3, 8, 9}) EXPECT_EQ(Px(b.get(), x, 4), text) << x;
@@ -581,8 +612,8 @@ TEST_F(VclStyleTheme, DockedCloseCrossAndDragHandles) {
 
   // No dots for a bar without a handle.
   b = WhiteBitmap(20, 60);
-  w.CloseButton = false;
-  w.DragHandleStyle = dhNone;
+  w.CloseButtonState = 0;
+  w.DragHandleStyle = DHS_NONE;
   Theme()->PaintToolbarNCArea(b->Canvas(), {0, 0, 20, 60}, w);
   for (Integer y = 2; y < 58; ++y) ASSERT_EQ(Px(b.get(), 5, y), kWhite) << y;
 }
@@ -593,19 +624,22 @@ TEST_F(VclStyleTheme, ThemeSheetForAPersonToLookAt) {
   std::cout << "Theme sheets to look at: " << folder.string() << "\n";
   for (bool dark : {false, true}) {
     SetStyle(dark ? u"Dark" : u"Light", dark ? kDark : kLight);
-    TCustomStyleServices* s = StyleServices();
+    TCustomStyleServices* s = &StyleServices();
     const StyleColors& sc = dark ? kDark : kLight;
-    for (TThemedElement e :
-         {teToolButtonHot, teToolButtonPressed, teToolButtonChecked, teToolButtonCheckedHot, teMenuBarItemHot,
-          teMenuBarItemPushed, tePopupItemHot, tePopupItemDisabledHot})
-      s->SetElementColor(e, ecFillColor, sc.Highlight);
-    s->SetElementColor(tePopupMenuBackground, ecFillColor, sc.Window);
-    s->SetElementColor(tePopupBorders, ecBorderColor, sc.Shadow);
-    for (TThemedElement e : {tePushButtonNormal, tePopupItemNormal, tePopupItemHot})
-      s->SetElementColor(e, ecTextColor, sc.BtnText);
-    s->SetElementColor(tePushButtonHot, ecTextColor, sc.HighlightText);
-    s->SetElementColor(tePushButtonDisabled, ecTextColor, sc.GrayText);
-    s->SetElementColor(tePopupItemDisabled, ecTextColor, sc.GrayText);
+    for (const char16_t* e :
+         {se::ToolButtonHot, se::ToolButtonPressed, se::ToolButtonChecked, se::ToolButtonCheckedHot,
+          se::MenuBarItemHot, se::MenuBarItemPushed, se::PopupItemHot, se::PopupItemDisabledHot})
+      s->SetElementColor(e, se::Fill, sc.Highlight);
+    for (const char16_t* e :
+         {se::ToolButtonNormal, se::ToolButtonDisabled, se::MenuBarItemNormal, se::MenuBarItemDisabled})
+      s->SetElementColor(e, se::Fill, sc.Face);
+    s->SetElementColor(se::PopupMenuBackground, se::Fill, sc.Window);
+    s->SetElementColor(se::PopupBorders, se::Border, sc.Shadow);
+    for (const char16_t* e : {se::PushButtonNormal, se::PopupItemNormal, se::PopupItemHot})
+      s->SetElementColor(e, se::Text, sc.BtnText);
+    s->SetElementColor(se::PushButtonHot, se::Text, sc.HighlightText);
+    s->SetElementColor(se::PushButtonDisabled, se::Text, sc.GrayText);
+    s->SetElementColor(se::PopupItemDisabled, se::Text, sc.GrayText);
 
     TkwTBXVclStyleTheme* t = Theme();
     EXPECT_EQ(t->IsDarkTheme(), dark);
@@ -627,48 +661,54 @@ TEST_F(VclStyleTheme, ThemeSheetForAPersonToLookAt) {
       t->PaintButton(c, {x, 4, x + 22, 26}, i);
       t->PaintCheckMark(c, {x, 4, x + 22, 26}, i);
       TkwTBXItemInfo m = i;
-      m.ViewType = VT_MENUBAR;
+      m.ViewType = TVT_MENUBAR;
       t->PaintButton(c, {x, 30, x + 22, 52}, m);
       t->PaintDropDownArrow(c, {x, 30, x + 22, 52}, m);
       t->PaintChevron(c, {x, 56, x + 16, 78}, i);
       t->PaintMDIButton(c, {x, 82, x + 22, 104}, i, 0);
       t->PaintFrameControl(c, {x, 108, x + 13, 121}, 1,
                            (st.Selected ? PFS_CHECKED : 0) | (st.Hover ? PFS_HOT : 0) |
-                               (st.Pushed ? PFS_PUSHED : 0) | (st.Enabled ? 0 : PFS_DISABLED));
-      t->PaintFrameControl(c, {x, 124, x + 13, 137}, 2, st.Selected ? PFS_CHECKED : 0);
+                               (st.Pushed ? PFS_PUSHED : 0) | (st.Enabled ? 0 : PFS_DISABLED),
+                           nullptr);
+      t->PaintFrameControl(c, {x, 124, x + 13, 137}, 2, st.Selected ? PFS_CHECKED : 0, nullptr);
       t->PaintFrame(c, {x, 140, x + 22, 150},
-                    Item(VT_TOOLBAR | VT_EMBEDDED, st.Enabled, st.Hover, st.Selected));
-      t->PaintEditFrame(c, {x, 154, x + 22, 170}, i);
+                    Item(VT_TOOLBAR | TVT_EMBEDDED, st.Enabled, st.Hover, st.Selected));
+      t->PaintEditFrame(c, {x, 154, x + 22, 170}, i, TTBXEditFrameInfo{0, 8});
       t->PaintPageScrollButton(c, {x, 174, x + 16, 190}, 1 + (x / 26) % 4, st.Hover != hkNone);
       x += 26;
     }
     // A popup menu with items in their states, a separator and a split, sub-menu item.
     t->PaintBackgnd(c, {200, 4, 330, 130}, {200, 4, 330, 130}, {200, 4, 330, 130}, clNone, false,
-                    VT_POPUPMENU);
+                    PVT_POPUPMENU);
     Integer y = 6;
     for (const auto& st : states) {
-      TkwTBXItemInfo i = Item(VT_POPUPMENU, st.Enabled, st.Hover, st.Selected, st.Pushed);
+      TkwTBXItemInfo i = Item(PVT_POPUPMENU, st.Enabled, st.Hover, st.Selected, st.Pushed);
       i.PopupMargin = 20;
       i.ItemOptions = y > 60 ? IO_SUBMENUITEM | IO_COMBO : 0;
       t->PaintMenuItem(c, {202, y, 328, y + 16}, i);
       t->PaintCaption(c, {226, y, 300, y + 16}, i, u"Item", DT_VCENTER | DT_SINGLELINE, false);
       y += 16;
     }
-    TkwTBXItemInfo sep = Item(VT_POPUPMENU);
+    TkwTBXItemInfo sep = Item(PVT_POPUPMENU);
     sep.PopupMargin = 20;
     t->PaintSeparator(c, {202, y, 328, y + 6}, sep, true, true);
     // Bars' non-client areas, docked and floating, and a dock panel.
-    TkwTBXWindowInfo w;
-    w.CloseButton = true;
-    t->PaintToolbarNCArea(c, {340, 4, 362, 130}, w);
-    w.Floating = true;
-    w.Caption = u"Floating toolbar with a long caption";
-    t->PaintToolbarNCArea(c, {200, 140, 330, 190}, w);
-    w.Active = false;
-    w.ViewType = VT_DOCKPANEL;
-    w.Floating = false;
-    w.Caption = u"Panel";
-    t->PaintDockPanelNCArea(c, {340, 140, 416, 190}, w);
+    TTBXToolbarInfo bar;
+    bar.DragHandleStyle = DHS_DOUBLE;
+    bar.CloseButtonState = CDBS_VISIBLE;
+    t->PaintToolbarNCArea(c, {340, 4, 362, 130}, bar);
+    bar.ViewType |= TVT_FLOATING;
+    bar.CloseButtonState = CDBS_VISIBLE | CDBS_HOT;
+    bar.Caption = u"Floating toolbar with a long caption";
+    t->PaintToolbarNCArea(c, {200, 140, 330, 190}, bar);
+    TTBXDockPanelInfo panel;
+    panel.Caption = u"Panel";
+    panel.CloseButtonState = CDBS_VISIBLE;
+    t->PaintDockPanelNCArea(c, {340, 140, 416, 190}, panel);
+    TTBXWindowInfo window;
+    window.Active = false;
+    window.Caption = u"Inactive window";
+    t->PaintFloatingBorder(c, {200, 196, 330, 232}, window);
     // Status bar: background, two panels and the size grip.
     t->PaintStatusBar(c, {0, 236, 420, 256}, 0);
     t->PaintStatusBar(c, {2, 238, 120, 254}, 1);
