@@ -22,6 +22,7 @@
 #include "printing/kwPrintrList.h"
 #include "printing/kwPrintrPageDef.h"
 #include "printing/kwPrintrSetup.h"
+#include "printing/kwPrintr.h"
 #include "core/kwDisplayFormat.h"
 #include "core/kwRTTI.h"
 #include "core/kwRTTIClasses.h"

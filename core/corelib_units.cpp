@@ -3,21 +3,24 @@
 #include "core/kwDisplayFormat.h"
 #include "core/kwDsIntf.h"
 #include "core/kwEnum.h"
+#include "core/kwFileUtils.h"
+#include "core/kwIniStorage.h"
 #include "core/kwLanguage.h"
 #include "core/kwRTTIClasses.h"
 #include "core/kwRelatv.h"
 #include "core/kwTreeNode.h"
 #include "core/kwUtilsFormat.h"
+#include "core/kwUtilsHost.h"
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsPersistent.h"
-#include "core/kwFileUtils.h"
-#include "core/kwUtilsHost.h"
-#include "core/kwIniStorage.h"
 #include "core/kwUtilsResources.h"
 #include "designer-ui/kwTBXOfficeSchemes.h"
+#include "designer-ui/kwTBXThemes.h"
+#include "designer-ui/kwToolResources.h"
 #include "platform/base/units.h"
-#include "printing/kwSSLUtils.h"
 #include "printing/kwPrintrList.h"
+#include "printing/kwPrintr.h"
+#include "printing/kwSSLUtils.h"
 
 namespace quillary {
 
@@ -45,12 +48,15 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwRelatv", InitializeKwRelatv, FinalizeKwRelatv},
     {"kwTreeNode", InitializeKwTreeNode, FinalizeKwTreeNode},
     {"kwPrintr", InitializeKwPrintrList, FinalizeKwPrintrList},
+    {"kwPrintrJob", InitializeKwPrintr, FinalizeKwPrintr},
     {"kwUtilsPersistent", InitializeKwUtilsPersistent, FinalizeKwUtilsPersistent},
     {"kwResources", InitializeResources_corelib, FinalizeResources_corelib},
     {"kwUtilsResources", InitializeKwUtilsResources, FinalizeKwUtilsResources},
     {"kwFileUtils", nullptr, FinalizeKwFileUtils},
     {"kwUtilsHost", InitializeKwUtilsHost, FinalizeKwUtilsHost},
     {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
+    {"kwTBXThemes", InitializeKwTBXThemes, FinalizeKwTBXThemes},
+    {"kwToolResources", InitializeKwToolResources, FinalizeKwToolResources},
     {"kwTBXOfficeSchemes", nullptr, FinalizeKwTBXOfficeSchemes},
 };
 

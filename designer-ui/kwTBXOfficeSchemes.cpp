@@ -26,21 +26,20 @@ void WriteUserScheme(const char16_t* aKey, Integer aValue) {
 }
 
 template <class Menu>
-TMenuItem* AddSchemeItem(Menu* aMenu, const char16_t* aCaption, Integer aIndex, Integer aUserScheme) {
-  TMenuItem* item = NewObject<TMenuItem>(nullptr);
+TkwTBXItem* AddSchemeItem(Menu* aMenu, const char16_t* aCaption, Integer aIndex, Integer aUserScheme) {
+  auto* item = NewObject<TkwTBXItem>(nullptr);
   aMenu->Add(item);
   item->SetCaption(aCaption);
   item->SetTag(aIndex);
   item->SetAutoCheck(true);
   // One group makes the four behave as radio items.
   item->SetGroupIndex(10);
-  item->SetRadioItem(true);
   item->SetOnClick(MakeMethod<&Menu::ehItem_Click>(aMenu));
   item->SetChecked(aIndex == aUserScheme);
   return item;
 }
 
-void CheckUserScheme(TMenuItem* aMenu, Integer aUserScheme) {
+void CheckUserScheme(TkwTBCustomItem* aMenu, Integer aUserScheme) {
   for (Integer i = 0; i < aMenu->Count(); ++i)
     if (aMenu->Items(i)->Tag() == aUserScheme) aMenu->Items(i)->SetChecked(true);
 }
@@ -175,7 +174,7 @@ void TkwTBXOffice2003ThemeBase::SetColorScheme(TOffice2003Scheme aScheme) {
   BroadcastSchemeChange();
 }
 
-TMenuItem* TkwTBXOffice2003ThemeBase::GetSubMenu() {
+TkwTBCustomItem* TkwTBXOffice2003ThemeBase::GetSubMenu() {
   return NewObject<TkwTBXOffice2003Menu>(nullptr);
 }
 
@@ -190,7 +189,7 @@ void TkwTBXOffice2007ThemeBase::SetColorScheme(TOffice2007Scheme aScheme) {
   BroadcastSchemeChange();
 }
 
-TMenuItem* TkwTBXOffice2007ThemeBase::GetSubMenu() {
+TkwTBCustomItem* TkwTBXOffice2007ThemeBase::GetSubMenu() {
   return NewObject<TkwTBXOffice2007Menu>(nullptr);
 }
 
@@ -214,7 +213,7 @@ void TkwTBXOffice2003Menu::DoPopup() {
 }
 
 void TkwTBXOffice2003Menu::ehItem_Click(TObject* Sender) {
-  auto* item = As<TMenuItem>(Sender);
+  auto* item = As<TkwTBCustomItem>(Sender);
   kwOffice2003Scheme()->SetUserScheme(TOffice2003UserScheme(item->Tag()));
   if (item->Parent()) item->Parent()->Click();
 }
@@ -237,7 +236,7 @@ void TkwTBXOffice2007Menu::DoPopup() {
 }
 
 void TkwTBXOffice2007Menu::ehItem_Click(TObject* Sender) {
-  auto* item = As<TMenuItem>(Sender);
+  auto* item = As<TkwTBCustomItem>(Sender);
   kwOffice2007Scheme()->SetUserScheme(TOffice2007UserScheme(item->Tag()));
   if (item->Parent()) item->Parent()->Click();
 }

@@ -3,7 +3,7 @@
 // and the radio sub menu under the theme's name that changes the choice.
 #pragma once
 
-#include "platform/ui/menus.h"
+#include "designer-ui/kwToolbarTBX.h"
 #include "platform/ui/tbx_themes.h"
 
 namespace quillary {
@@ -88,7 +88,7 @@ class TkwTBXOffice2003ThemeBase : public TTBXOffice2003Theme {
   TOffice2003Scheme ColorScheme() const override { return FColorScheme; }
   // Recolours and, when a current theme exists, broadcasts the three theme-change steps.
   void SetColorScheme(TOffice2003Scheme aScheme);
-  static TMenuItem* GetSubMenu();
+  static TkwTBCustomItem* GetSubMenu();
 
  protected:
   ~TkwTBXOffice2003ThemeBase() override = default;
@@ -104,7 +104,7 @@ class TkwTBXOffice2007ThemeBase : public TTBXOffice2007Theme {
   void AfterConstruction() override;
   TOffice2007Scheme ColorScheme() const override { return FColorScheme; }
   void SetColorScheme(TOffice2007Scheme aScheme);
-  static TMenuItem* GetSubMenu();
+  static TkwTBCustomItem* GetSubMenu();
 
  protected:
   ~TkwTBXOffice2007ThemeBase() override = default;
@@ -114,10 +114,10 @@ class TkwTBXOffice2007ThemeBase : public TTBXOffice2007Theme {
 };
 
 // The scheme menus: four radio items, captions fixed (not from the language resources).
-class TkwTBXOffice2003Menu : public TMenuItem {
-  QUILLARY_CLASS(TkwTBXOffice2003Menu, TMenuItem)
+class TkwTBXOffice2003Menu : public TkwSubMenuItem {
+  QUILLARY_CLASS(TkwTBXOffice2003Menu, TkwSubMenuItem)
  public:
-  explicit TkwTBXOffice2003Menu(TComponent* AOwner) : TMenuItem(AOwner) {}
+  explicit TkwTBXOffice2003Menu(TComponent* AOwner) : TkwSubMenuItem(AOwner) {}
   // Builds the four items.
   void AfterConstruction() override;
   virtual void CreateControls();
@@ -126,44 +126,44 @@ class TkwTBXOffice2003Menu : public TMenuItem {
   virtual void LanguageChanged() {}
   void ehItem_Click(TObject* Sender);
 
-  TMenuItem* Blue() const { return FBlue; }
-  TMenuItem* Metallic() const { return FMetallic; }
-  TMenuItem* Green() const { return FGreen; }
-  TMenuItem* Adaptive() const { return FAdaptive; }
+  TkwTBXItem* Blue() const { return FBlue; }
+  TkwTBXItem* Metallic() const { return FMetallic; }
+  TkwTBXItem* Green() const { return FGreen; }
+  TkwTBXItem* Adaptive() const { return FAdaptive; }
 
  protected:
   ~TkwTBXOffice2003Menu() override = default;
 
  private:
-  TMenuItem* FBlue = nullptr;
-  TMenuItem* FMetallic = nullptr;
-  TMenuItem* FGreen = nullptr;
-  TMenuItem* FAdaptive = nullptr;
+  TkwTBXItem* FBlue = nullptr;
+  TkwTBXItem* FMetallic = nullptr;
+  TkwTBXItem* FGreen = nullptr;
+  TkwTBXItem* FAdaptive = nullptr;
 };
 
-class TkwTBXOffice2007Menu : public TMenuItem {
-  QUILLARY_CLASS(TkwTBXOffice2007Menu, TMenuItem)
+class TkwTBXOffice2007Menu : public TkwSubMenuItem {
+  QUILLARY_CLASS(TkwTBXOffice2007Menu, TkwSubMenuItem)
  public:
-  explicit TkwTBXOffice2007Menu(TComponent* AOwner) : TMenuItem(AOwner) {}
+  explicit TkwTBXOffice2007Menu(TComponent* AOwner) : TkwSubMenuItem(AOwner) {}
   void AfterConstruction() override;
   virtual void CreateControls();
   virtual void DoPopup();
   virtual void LanguageChanged() {}
   void ehItem_Click(TObject* Sender);
 
-  TMenuItem* Blue() const { return FBlue; }
-  TMenuItem* Silver() const { return FSilver; }
-  TMenuItem* Black() const { return FBlack; }
-  TMenuItem* Adaptive() const { return FAdaptive; }
+  TkwTBXItem* Blue() const { return FBlue; }
+  TkwTBXItem* Silver() const { return FSilver; }
+  TkwTBXItem* Black() const { return FBlack; }
+  TkwTBXItem* Adaptive() const { return FAdaptive; }
 
  protected:
   ~TkwTBXOffice2007Menu() override = default;
 
  private:
-  TMenuItem* FBlue = nullptr;
-  TMenuItem* FSilver = nullptr;
-  TMenuItem* FBlack = nullptr;
-  TMenuItem* FAdaptive = nullptr;
+  TkwTBXItem* FBlue = nullptr;
+  TkwTBXItem* FSilver = nullptr;
+  TkwTBXItem* FBlack = nullptr;
+  TkwTBXItem* FAdaptive = nullptr;
 };
 
 // Unit shut-down: frees the preference objects without saving.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/kwUtilsResources.h"
+#include "designer-ui/kwTBXThemes.h"
 
 namespace quillary {
 
@@ -262,8 +263,7 @@ void TkwTBXVclStyleTheme::SetupColorCache() {
 void TkwTBXVclStyleTheme::ValidateColorCache() {
   if (Style().Name() == FVclStyleName) return;
   SetupColorCache();
-  // Every theme and themed control hears of the new style (what TBXVclStyleChanged sends).
-  TBXSysChanged();
+  TBXVclStyleChanged();
 }
 
 void TkwTBXVclStyleTheme::TBXSysCommand(TMessage& Message) {

@@ -3,7 +3,10 @@
 #include "script/statements/vqStatem.h"
 #include "script/tokenizer/vqLngInf.h"
 #include "script/binding/vqClsVal.h"
+#include "script/binding/vqObjectRTTI.h"
 #include "script/tokenizer/vqParser.h"
+#include "script/library/vqFunction.h"
+#include "script/modules/vqProgramStorage.h"
 #include "script/values/vqConsts.h"
 
 namespace quillary {
@@ -22,6 +25,9 @@ const TUnitEntry kScriptlibUnits[] = {
     {"vqConst", InitializeVqConst, FinalizeVqConst},
     {"vqStatem", InitializeVqStatem, FinalizeVqStatem},
     {"vqClsVal", InitializeVqClsVal, FinalizeVqClsVal},
+    {"vqFunction", InitializeVqFunction, FinalizeVqFunction},
+    {"vqObjectRTTI", InitializeVqObjectRTTI, FinalizeVqObjectRTTI},
+    {"vqCodeModule", InitializeVqCodeModule, FinalizeVqCodeModule},
 };
 
 QUILLARY_LIBRARY_UNITS(scriptlib, kScriptlibUnits)

@@ -740,18 +740,27 @@ void TReader::EndTopLevel(bool aSucceeded) {
   if (--FTopLevel > 0) return;
   std::vector<Loading> loaded;
   loaded.swap(FLoaded);
+  // A component's Loaded may free others of the stream (a module dropping what it cannot use);
+  // only those still alive are reached.
+  TComponentList living(false);
+  for (const Loading& l : loaded) living.Add(l.Component);
+  auto endLoading = [&] {
+    for (const Loading& l : loaded)
+      if (living.IndexOf(l.Component) >= 0) l.Component->FComponentState -= TComponentState{csLoading, csReading};
+  };
   try {
     if (aSucceeded) {
       DoFixups();
-      for (const Loading& l : loaded) l.Component->Loaded();
+      for (const Loading& l : loaded)
+        if (living.IndexOf(l.Component) >= 0) l.Component->Loaded();
     }
   } catch (...) {
     FFixups.clear();
-    for (const Loading& l : loaded) l.Component->FComponentState -= TComponentState{csLoading, csReading};
+    endLoading();
     throw;
   }
   FFixups.clear();
-  for (const Loading& l : loaded) l.Component->FComponentState -= TComponentState{csLoading, csReading};
+  endLoading();
 }
 
 TComponent* TReader::ReadComponent(TComponent* aComponent) {

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "platform/base/strings.h"
+#include "platform/classes/encoding.h"
 #include "platform/classes/reader.h"
 #include "platform/classes/writer.h"
 
@@ -226,8 +227,28 @@ void TStrings::LoadFromStream(TStream& aStream) {
 }
 
 void TStrings::LoadFromFile(const String& aFileName) {
+  LoadFromFile(aFileName, nullptr);
+}
+
+void TStrings::LoadFromStream(TStream& aStream, const TEncoding* aEncoding) {
+  if (!aEncoding) {
+    LoadFromStream(aStream);
+    return;
+  }
+  Int64 size = aStream.Size() - aStream.Position();
+  TBytes bytes(static_cast<size_t>(std::max<Int64>(size, 0)));
+  if (!bytes.empty()) aStream.ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  const TBytes mark = aEncoding->GetPreamble();
+  const bool marked =
+      !mark.empty() && bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+  const Integer skip = marked ? static_cast<Integer>(mark.size()) : 0;
+  const Integer count = static_cast<Integer>(bytes.size()) - skip;
+  SetText(count > 0 ? aEncoding->GetString(bytes, skip, count) : String());
+}
+
+void TStrings::LoadFromFile(const String& aFileName, const TEncoding* aEncoding) {
   TFileStream stream(aFileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(stream);
+  LoadFromStream(stream, aEncoding);
 }
 
 void TStrings::SaveToStream(TStream& aStream) const {
@@ -235,7 +256,20 @@ void TStrings::SaveToStream(TStream& aStream) const {
   aStream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
 }
 
+void TStrings::SaveToStream(TStream& aStream, const TEncoding* aEncoding) const {
+  if (!aEncoding) {
+    SaveToStream(aStream);
+    return;
+  }
+  const TBytes bytes = aEncoding->GetBytes(Text());
+  if (!bytes.empty()) aStream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+}
+
 void TStrings::SaveToFile(const String& aFileName) const {
+  SaveToFile(aFileName, nullptr);
+}
+
+void TStrings::SaveToFile(const String& aFileName, const TEncoding* aEncoding) const {
   static std::atomic<Cardinal> saveCount{0};
   const String tempName = aFileName + u".~" + IntToStr(::getpid()) + u"-" + IntToStr(++saveCount);
   const std::string target = LocalFileName(aFileName);
@@ -243,7 +277,7 @@ void TStrings::SaveToFile(const String& aFileName) const {
   try {
     {
       TFileStream stream(tempName, fmCreate);
-      SaveToStream(stream);
+      SaveToStream(stream, aEncoding);
     }
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
@@ -378,6 +412,10 @@ String TStrings::ValueFromIndex(Integer aIndex) const {
   String s = Get(aIndex);
   size_t p = s.find(FNameValueSeparator);
   return p == String::npos ? String() : s.substr(p + 1);
+}
+
+void TStrings::SetValueFromIndex(Integer aIndex, const String& aValue) {
+  Put(aIndex, Names(aIndex) + FNameValueSeparator + aValue);
 }
 
 void TStrings::Put(Integer aIndex, const String& S) {

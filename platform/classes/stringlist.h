@@ -7,11 +7,14 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/method.h"
 #include "platform/base/object.h"
+#include "platform/base/typeinfo.h"
 #include "platform/base/types.h"
 #include "platform/classes/persistent.h"
 #include "platform/classes/streams.h"
 
 namespace quillary {
+
+class TEncoding;
 
 // In component streams a list stores its lines as the defined property "Strings": a list of strings,
 // written only when there are lines (or, with an ancestor list, when the lines differ from its).
@@ -55,6 +58,13 @@ class TStrings : public TPersistent {
   // new contents are completely written.
   virtual void SaveToStream(TStream& aStream) const;
   virtual void SaveToFile(const String& aFileName) const;
+  // The same in aEncoding: reading skips aEncoding's byte-order mark when the data begins with it
+  // and decodes everything else with aEncoding; writing puts no mark. A nil aEncoding gives the
+  // forms above.
+  void LoadFromStream(TStream& aStream, const TEncoding* aEncoding);
+  void LoadFromFile(const String& aFileName, const TEncoding* aEncoding);
+  void SaveToStream(TStream& aStream, const TEncoding* aEncoding) const;
+  void SaveToFile(const String& aFileName, const TEncoding* aEncoding) const;
 
   Integer Count() const { return GetCount(); }
   String Strings(Integer aIndex) const { return Get(aIndex); }
@@ -89,6 +99,8 @@ class TStrings : public TPersistent {
   // Replaces or adds the line aName=aValue; an empty aValue deletes the line.
   virtual void SetValues(const String& aName, const String& aValue);
   String ValueFromIndex(Integer aIndex) const;
+  // Line aIndex becomes its name, the separator and aValue (an empty value keeps "name=").
+  void SetValueFromIndex(Integer aIndex, const String& aValue);
 
  protected:
   virtual String Get(Integer aIndex) const = 0;
@@ -117,7 +129,7 @@ class TStrings : public TPersistent {
   bool FStrictDelimiter = false;
 };
 
-enum TDuplicates : Byte { dupIgnore, dupAccept, dupError };
+QUILLARY_ENUM(TDuplicates, dupIgnore, dupAccept, dupError)
 
 class TStringList;
 // Answers < 0, 0 or > 0 as line aIndex1 of aList sorts before, with or after line aIndex2.

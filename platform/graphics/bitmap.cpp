@@ -582,6 +582,14 @@ TMetafile* TPicture::Metafile() {
   return static_cast<TMetafile*>(FGraphic.get());
 }
 
+TBitmap* TPicture::HeldBitmap() const {
+  return Is<TBitmap>(FGraphic.get()) ? static_cast<TBitmap*>(FGraphic.get()) : nullptr;
+}
+
+TMetafile* TPicture::HeldMetafile() const {
+  return Is<TMetafile>(FGraphic.get()) ? static_cast<TMetafile*>(FGraphic.get()) : nullptr;
+}
+
 void TPicture::LoadFromFile(const String& aFileName) {
   TGraphicClass c = GraphicClassForExtension(GraphicExtension(aFileName));
   if (!c || !c->CanCreate()) UnknownExtension(aFileName);

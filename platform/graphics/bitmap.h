@@ -187,8 +187,12 @@ class TPicture : public TPersistent {
   TGraphic* Graphic() const { return FGraphic.get(); }
   // Keeps a copy of aValue (nil empties the picture).
   void SetGraphic(TGraphic* aValue);
+  // The graphic as a bitmap or metafile; a graphic of another kind is replaced by an empty one.
   TBitmap* Bitmap();
   TMetafile* Metafile();
+  // The graphic when it is a bitmap or metafile, else nil; the graphic is never replaced.
+  TBitmap* HeldBitmap() const;
+  TMetafile* HeldMetafile() const;
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
+#include "platform/print/pdf_device_context.h"
 
 namespace quillary {
 namespace {
@@ -164,17 +165,130 @@ TCupsCapabilities ParseCapabilities(ipp_t* aResponse) {
   return c;
 }
 
-class TCupsDeviceContext final : public TPrintDeviceContext {
- public:
-  TCupsDeviceContext(bool aInformationOnly, const TPrintDeviceMetrics& aMetrics)
-      : FInformationOnly(aInformationOnly), FMetrics(aMetrics) {}
-  bool IsInformationContext() const override { return FInformationOnly; }
-  TPrintDeviceMetrics Metrics() const override { return FMetrics; }
+// What a context measures for a device mode: the paper of the device mode when the printer has
+// it, else its default.
+TPrintDeviceMetrics MetricsOf(const TCupsCapabilities& c, const TDevMode* aDevMode) {
+  Word code = c.DefaultPaper;
+  TPoint size{2159, 2794};
+  bool landscape = c.Orientation == DMORIENT_LANDSCAPE;
+  if (aDevMode && aDevMode->IsComplete()) {
+    if (aDevMode->HasFieldBits(DM_PAPERSIZE)) code = aDevMode->GetWord(TDevMode::oPaperSize);
+    if (aDevMode->HasFieldBits(DM_ORIENTATION))
+      landscape = aDevMode->GetShort(TDevMode::oOrientation) == DMORIENT_LANDSCAPE;
+  }
+  TRect margins{};
+  const auto at = std::find(c.Papers.begin(), c.Papers.end(), code) - c.Papers.begin();
+  if (static_cast<size_t>(at) < c.PaperSizes.size()) {
+    size = c.PaperSizes[at];
+    margins = c.Margins[at];
+  } else if (aDevMode && aDevMode->IsComplete() && aDevMode->GetShort(TDevMode::oPaperWidth) > 0) {
+    size = {aDevMode->GetShort(TDevMode::oPaperWidth), aDevMode->GetShort(TDevMode::oPaperLength)};
+  }
+  if (landscape) {
+    std::swap(size.X, size.Y);
+    margins = {margins.Bottom, margins.Left, margins.Top, margins.Right};
+  }
+  const auto px = [](Integer aHundredths, Integer aPPI) {
+    return static_cast<Integer>(static_cast<Int64>(aHundredths) * aPPI / 2540);
+  };
+  TPrintDeviceMetrics m;
+  m.PixelsPerInch = c.Resolution;
+  m.PhysicalWidth = px(size.X * 10, c.Resolution.X);
+  m.PhysicalHeight = px(size.Y * 10, c.Resolution.Y);
+  m.PhysicalOffsetX = px(margins.Left, c.Resolution.X);
+  m.PhysicalOffsetY = px(margins.Top, c.Resolution.Y);
+  m.HorzRes = m.PhysicalWidth - m.PhysicalOffsetX - px(margins.Right, c.Resolution.X);
+  m.VertRes = m.PhysicalHeight - m.PhysicalOffsetY - px(margins.Bottom, c.Resolution.Y);
+  m.NumColors = c.Color == DMCOLOR_COLOR ? 256 : 2;
+  return m;
+}
 
- private:
-  bool FInformationOnly;
-  TPrintDeviceMetrics FMetrics;
-};
+// A connection to the printer at aUri, with the resource part of the address; raises when the
+// address is not valid or the printer does not answer.
+http_t* Connect(const std::string& aUri, Integer aTimeout, std::string& aResource) {
+  char scheme[32], user[256], host[256], resource[1024];
+  int port = 0;
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, aUri.c_str(), scheme, sizeof scheme, user, sizeof user, host,
+                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+    throw EOSError(u"The printer's address is not valid: " + UTF8ToString(aUri));
+  const http_encryption_t encryption =
+      std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
+  http_t* http = httpConnect2(host, port, nullptr, AF_UNSPEC, encryption, 1, aTimeout, nullptr);
+  if (!http) throw EOSError(u"The printer does not answer: " + UTF8ToString(aUri));
+  aResource = resource;
+  return http;
+}
+
+// The keyword that a platform code stands for in a printer's lists; empty when it has none.
+std::string KeywordOf(const std::vector<std::string>& aKeywords, const std::vector<Word>& aCodes,
+                      Word aCode) {
+  for (size_t i = 0; i < aCodes.size() && i < aKeywords.size(); ++i)
+    if (aCodes[i] == aCode) return aKeywords[i];
+  return {};
+}
+
+// Prints a job with the settings of its device mode: copies, sides, and the paper and source
+// (a source travels in a media collection, with the paper's size when the paper is known).
+bool Submit(const std::string& aUri, Integer aTimeout, const TCupsCapabilities& c, TPdfJob& aJob,
+            String& aError) {
+  std::string resource;
+  http_t* http = nullptr;
+  try {
+    http = Connect(aUri, aTimeout, resource);
+  } catch (const Exception& e) {
+    aError = e.Message();
+    return false;
+  }
+  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, aUri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+               UTF8Encode(aJob.DocumentName).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+  if (const TDevMode* d = aJob.DevMode.get()) {
+    if (d->HasFieldBits(DM_COPIES) && d->GetShort(TDevMode::oCopies) > 1)
+      ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", d->GetShort(TDevMode::oCopies));
+    if (d->HasFieldBits(DM_DUPLEX)) {
+      const SmallInt duplex = d->GetShort(TDevMode::oDuplex);
+      const char* sides = duplex == DMDUP_VERTICAL     ? "two-sided-long-edge"
+                          : duplex == DMDUP_HORIZONTAL ? "two-sided-short-edge"
+                                                       : "one-sided";
+      ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "sides", nullptr, sides);
+    }
+    const std::string media =
+        d->HasFieldBits(DM_PAPERSIZE) ? KeywordOf(c.Media, c.Papers, d->GetWord(TDevMode::oPaperSize)) : "";
+    const std::string source = d->HasFieldBits(DM_DEFAULTSOURCE)
+                                   ? KeywordOf(c.Sources, c.Bins, d->GetWord(TDevMode::oDefaultSource))
+                                   : "";
+    if (!source.empty()) {
+      ipp_t* col = ippNew();
+      if (pwg_media_t* pwg = media.empty() ? nullptr : pwgMediaForPWG(media.c_str())) {
+        ipp_t* size = ippNew();
+        ippAddInteger(size, IPP_TAG_ZERO, IPP_TAG_INTEGER, "x-dimension", pwg->width);
+        ippAddInteger(size, IPP_TAG_ZERO, IPP_TAG_INTEGER, "y-dimension", pwg->length);
+        ippAddCollection(col, IPP_TAG_ZERO, "media-size", size);
+        ippDelete(size);
+      }
+      ippAddString(col, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "media-source", nullptr, source.c_str());
+      ippAddCollection(request, IPP_TAG_JOB, "media-col", col);
+      ippDelete(col);
+    } else if (!media.empty()) {
+      ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
+    }
+  }
+  bool ok = cupsSendRequest(http, request, resource.c_str(), aJob.Pdf.size()) == HTTP_STATUS_CONTINUE &&
+            cupsWriteRequestData(http, reinterpret_cast<const char*>(aJob.Pdf.data()), aJob.Pdf.size()) ==
+                HTTP_STATUS_CONTINUE;
+  ipp_t* response = cupsGetResponse(http, resource.c_str());
+  ok = ok && response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+  if (!ok)
+    aError = u"The printer did not take the job: " +
+             UTF8ToString(cupsLastErrorString() ? cupsLastErrorString() : "no answer");
+  ippDelete(response);
+  ippDelete(request);
+  httpClose(http);
+  return ok;
+}
 
 class TCupsPrintBackend final : public TPrintBackend {
  public:
@@ -268,40 +382,12 @@ class TCupsPrintBackend final : public TPrintBackend {
     std::lock_guard guard(FLock);
     try {
       const TCupsCapabilities& c = Capabilities(aDevice);
-      // The paper of the device mode when the printer has it, else its default.
-      Word code = c.DefaultPaper;
-      TPoint size{2159, 2794};
-      bool landscape = c.Orientation == DMORIENT_LANDSCAPE;
-      if (aDevMode && aDevMode->IsComplete()) {
-        if (aDevMode->HasFieldBits(DM_PAPERSIZE)) code = aDevMode->GetWord(TDevMode::oPaperSize);
-        if (aDevMode->HasFieldBits(DM_ORIENTATION))
-          landscape = aDevMode->GetShort(TDevMode::oOrientation) == DMORIENT_LANDSCAPE;
-      }
-      TRect margins{};
-      const auto at = std::find(c.Papers.begin(), c.Papers.end(), code) - c.Papers.begin();
-      if (static_cast<size_t>(at) < c.PaperSizes.size()) {
-        size = c.PaperSizes[at];
-        margins = c.Margins[at];
-      } else if (aDevMode && aDevMode->IsComplete() && aDevMode->GetShort(TDevMode::oPaperWidth) > 0) {
-        size = {aDevMode->GetShort(TDevMode::oPaperWidth), aDevMode->GetShort(TDevMode::oPaperLength)};
-      }
-      if (landscape) {
-        std::swap(size.X, size.Y);
-        margins = {margins.Bottom, margins.Left, margins.Top, margins.Right};
-      }
-      const auto px = [](Integer aHundredths, Integer aPPI) {
-        return static_cast<Integer>(static_cast<Int64>(aHundredths) * aPPI / 2540);
-      };
-      TPrintDeviceMetrics m;
-      m.PixelsPerInch = c.Resolution;
-      m.PhysicalWidth = px(size.X * 10, c.Resolution.X);
-      m.PhysicalHeight = px(size.Y * 10, c.Resolution.Y);
-      m.PhysicalOffsetX = px(margins.Left, c.Resolution.X);
-      m.PhysicalOffsetY = px(margins.Top, c.Resolution.Y);
-      m.HorzRes = m.PhysicalWidth - m.PhysicalOffsetX - px(margins.Right, c.Resolution.X);
-      m.VertRes = m.PhysicalHeight - m.PhysicalOffsetY - px(margins.Bottom, c.Resolution.Y);
-      m.NumColors = c.Color == DMCOLOR_COLOR ? 256 : 2;
-      return std::make_unique<TCupsDeviceContext>(aInformationOnly, m);
+      if (aInformationOnly) return std::make_unique<TInformationContext>(MetricsOf(c, aDevMode));
+      const std::string uri = Printer(aDevice)->Uri;
+      const Integer timeout = FOptions.TimeoutMilliseconds;
+      return std::make_unique<TPdfDeviceContext>(
+          aDevMode, [c](const TDevMode* aMode) { return MetricsOf(c, aMode); },
+          [c, uri, timeout](TPdfJob& aJob, String& aError) { return Submit(uri, timeout, c, aJob, aError); });
     } catch (const Exception& e) {
       aError = e.Message();
       return nullptr;
@@ -368,22 +454,14 @@ class TCupsPrintBackend final : public TPrintBackend {
     if (cached != FCapabilities.end()) return cached->second;
     const TCupsPrinter* p = Printer(aDevice);
     if (!p || p->Uri.empty()) throw EOSError(u"The printer name is invalid.");
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, p->Uri.c_str(), scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
-      throw EOSError(u"The printer's address is not valid: " + UTF8ToString(p->Uri));
-    const http_encryption_t encryption =
-        std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
-    http_t* http =
-        httpConnect2(host, port, nullptr, AF_UNSPEC, encryption, 1, FOptions.TimeoutMilliseconds, nullptr);
-    if (!http) throw EOSError(u"The printer does not answer: " + UTF8ToString(p->Uri));
+    std::string resource;
+    http_t* http = Connect(p->Uri, FOptions.TimeoutMilliseconds, resource);
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, p->Uri.c_str());
     static const char* const kRequested[] = {"all", "media-col-database"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                   kRequested);
-    ipp_t* response = cupsDoRequest(http, request, resource);
+    ipp_t* response = cupsDoRequest(http, request, resource.c_str());
     const ipp_status_t status = cupsLastError();
     const String error = UTF8ToString(cupsLastErrorString() ? cupsLastErrorString() : "");
     httpClose(http);

@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/strings.h"
+#include "platform/print/pdf_device_context.h"
 
 namespace quillary {
 namespace {
-
-class TMemoryDeviceContext final : public TPrintDeviceContext {
- public:
-  TMemoryDeviceContext(bool aInformationOnly, const TPrintDeviceMetrics& aMetrics)
-      : FInformationOnly(aInformationOnly), FMetrics(aMetrics) {}
-  bool IsInformationContext() const override { return FInformationOnly; }
-  TPrintDeviceMetrics Metrics() const override { return FMetrics; }
-
- private:
-  bool FInformationOnly;
-  TPrintDeviceMetrics FMetrics;
-};
 
 Integer TenthsToPixels(Integer aTenths, Integer aPPI) {
   return static_cast<Integer>(static_cast<Int64>(aTenths) * aPPI / 254);
@@ -46,6 +36,87 @@ TPoint PaperOf(const TMemoryPrinter& aPrinter, const TDevMode* aDevMode) {
   if (landscape) std::swap(size.X, size.Y);
   return size;
 }
+
+TPrintDeviceMetrics MetricsOf(const TMemoryPrinter& p, const TDevMode* aDevMode) {
+  const TPoint paper = PaperOf(p, aDevMode);
+  TPrintDeviceMetrics m;
+  m.PixelsPerInch = p.Resolution;
+  m.PhysicalWidth = TenthsToPixels(paper.X, p.Resolution.X);
+  m.PhysicalHeight = TenthsToPixels(paper.Y, p.Resolution.Y);
+  m.PhysicalOffsetX = ThousandthsToPixels(p.Margins.Left, p.Resolution.X);
+  m.PhysicalOffsetY = ThousandthsToPixels(p.Margins.Top, p.Resolution.Y);
+  m.HorzRes = m.PhysicalWidth - m.PhysicalOffsetX - ThousandthsToPixels(p.Margins.Right, p.Resolution.X);
+  m.VertRes = m.PhysicalHeight - m.PhysicalOffsetY - ThousandthsToPixels(p.Margins.Bottom, p.Resolution.Y);
+  m.NumColors = p.NumColors;
+  return m;
+}
+
+using TRecorder = TMemoryPrintBackend::TRecorder;
+
+// A job context that logs its calls and keeps the jobs it prints.
+class TMemoryJobContext final : public TPdfDeviceContext {
+ public:
+  TMemoryJobContext(const TMemoryPrinter& aPrinter, const TDevMode* aDevMode,
+                    std::shared_ptr<TRecorder> aRecorder)
+      : TPdfDeviceContext(
+            aDevMode, [p = aPrinter](const TDevMode* aMode) { return MetricsOf(p, aMode); },
+            [this](TPdfJob& aJob, String& aError) { return Keep(aJob, aError); }),
+        FPrinter(aPrinter),
+        FRecorder(std::move(aRecorder)) {}
+
+  bool StartDoc(const TPrintDocInfo& aInfo, String& aError) override {
+    FRecorder->Add(u"StartDoc " + FPrinter.Name + u" " + aInfo.DocumentName +
+                   (aInfo.OutputFile.empty() ? String() : u" -> " + aInfo.OutputFile));
+    if (FPrinter.RefuseJob) {
+      aError = FPrinter.JobRefusalText;
+      return false;
+    }
+    return TPdfDeviceContext::StartDoc(aInfo, aError);
+  }
+  bool StartPage() override {
+    FRecorder->Add(u"StartPage " + FPrinter.Name);
+    return TPdfDeviceContext::StartPage();
+  }
+  bool EndPage() override {
+    if (PageOpen()) FRecorder->Add(u"EndPage " + FPrinter.Name);
+    return TPdfDeviceContext::EndPage();
+  }
+  bool EndDoc(String& aError) override {
+    if (PageOpen()) EndPage();
+    FRecorder->Add(u"EndDoc " + FPrinter.Name);
+    return TPdfDeviceContext::EndDoc(aError);
+  }
+  void AbortDoc() override {
+    FRecorder->Add(u"AbortDoc " + FPrinter.Name);
+    TPdfDeviceContext::AbortDoc();
+  }
+  bool ResetDC(const TDevMode* aDevMode) override {
+    FRecorder->Add(u"ResetDC " + FPrinter.Name);
+    return TPdfDeviceContext::ResetDC(aDevMode);
+  }
+  Integer Escape(Integer aEscape, const TBytes& aInput) override {
+    FRecorder->Add(u"Escape " + FPrinter.Name + u" " + IntToStr(aEscape) + u" " +
+                   IntToStr(static_cast<Integer>(aInput.size())));
+    if (!FPrinter.PassThrough) return 0;
+    if (aEscape == QUERYESCSUPPORT) return 1;
+    if (aEscape != PASSTHROUGH) return 0;
+    std::lock_guard guard(FRecorder->Lock);
+    FRecorder->Escapes.push_back(aInput);
+    return static_cast<Integer>(aInput.size());
+  }
+
+ private:
+  bool Keep(TPdfJob& aJob, String&) {
+    TMemoryPrintJob job{FPrinter.Name, aJob.DocumentName, aJob.Pages, std::move(aJob.Pdf), std::nullopt};
+    if (aJob.DevMode) job.DevMode = *aJob.DevMode;
+    std::lock_guard guard(FRecorder->Lock);
+    FRecorder->Jobs.push_back(std::move(job));
+    return true;
+  }
+
+  TMemoryPrinter FPrinter;
+  std::shared_ptr<TRecorder> FRecorder;
+};
 
 }  // namespace
 
@@ -121,17 +192,27 @@ std::vector<TPrinterForm> TMemoryPrintBackend::Forms() const {
 }
 
 std::vector<String> TMemoryPrintBackend::CallLog() const {
-  std::lock_guard guard(FLock);
-  return FLog;
+  std::lock_guard guard(FRecorder->Lock);
+  return FRecorder->Log;
 }
 
 void TMemoryPrintBackend::ClearCallLog() {
-  std::lock_guard guard(FLock);
-  FLog.clear();
+  std::lock_guard guard(FRecorder->Lock);
+  FRecorder->Log.clear();
+}
+
+std::vector<TMemoryPrintJob> TMemoryPrintBackend::Jobs() const {
+  std::lock_guard guard(FRecorder->Lock);
+  return FRecorder->Jobs;
+}
+
+std::vector<TBytes> TMemoryPrintBackend::Escapes() const {
+  std::lock_guard guard(FRecorder->Lock);
+  return FRecorder->Escapes;
 }
 
 void TMemoryPrintBackend::Log(const String& aCall, const String& aDevice) {
-  FLog.push_back(aDevice.empty() ? aCall : aCall + u" " + aDevice);
+  FRecorder->Add(aDevice.empty() ? aCall : aCall + u" " + aDevice);
 }
 
 const TMemoryPrinter* TMemoryPrintBackend::Find(const String& aDevice) const {
@@ -246,17 +327,8 @@ std::unique_ptr<TPrintDeviceContext> TMemoryPrintBackend::CreateDC(const String&
     aError = p->RefusalText;
     return nullptr;
   }
-  const TPoint paper = PaperOf(*p, aDevMode);
-  TPrintDeviceMetrics m;
-  m.PixelsPerInch = p->Resolution;
-  m.PhysicalWidth = TenthsToPixels(paper.X, p->Resolution.X);
-  m.PhysicalHeight = TenthsToPixels(paper.Y, p->Resolution.Y);
-  m.PhysicalOffsetX = ThousandthsToPixels(p->Margins.Left, p->Resolution.X);
-  m.PhysicalOffsetY = ThousandthsToPixels(p->Margins.Top, p->Resolution.Y);
-  m.HorzRes = m.PhysicalWidth - m.PhysicalOffsetX - ThousandthsToPixels(p->Margins.Right, p->Resolution.X);
-  m.VertRes = m.PhysicalHeight - m.PhysicalOffsetY - ThousandthsToPixels(p->Margins.Bottom, p->Resolution.Y);
-  m.NumColors = p->NumColors;
-  return std::make_unique<TMemoryDeviceContext>(aInformationOnly, m);
+  if (aInformationOnly) return std::make_unique<TInformationContext>(MetricsOf(*p, aDevMode));
+  return std::make_unique<TMemoryJobContext>(*p, aDevMode, FRecorder);
 }
 
 std::optional<TPrinterForm> TMemoryPrintBackend::GetForm(TPrinterHandle aHandle, const String& aFormName) {

@@ -1,6 +1,7 @@
 // The in-memory print backend: printers that a host or a test configures, with their capabilities,
 // driver default device modes, resolutions and margins; failures can be injected (a refused
-// context, capabilities that fail, no default printer), and every spooler call is logged.
+// context or job, capabilities that fail, no default printer), and every spooler call is logged.
+// Jobs render to PDF like any other; one without an output file is kept here.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,19 @@ struct TMemoryPrinter {
   bool FailCapabilities = false;
   bool RefuseContext = false;
   String RefusalText = u"The printer refused the context.";
+  bool RefuseJob = false;
+  String JobRefusalText = u"The printer refused the job.";
+  // Whether the device passes raw escapes through.
+  bool PassThrough = true;
+};
+
+// A job that reached a printer of the backend.
+struct TMemoryPrintJob {
+  String Printer;
+  String DocumentName;
+  Integer Pages = 0;
+  TBytes Pdf;
+  std::optional<TDevMode> DevMode;
 };
 
 // A printer with Letter, Legal, A4, A5 and an envelope, bins "Automatically Select" (7) and
@@ -51,9 +65,15 @@ class TMemoryPrintBackend : public TPrintBackend {
   void ChangePrinter(const String& aName, const std::function<void(TMemoryPrinter&)>& aChange);
   std::vector<TPrinterForm> Forms() const;
 
-  // Each spooler call as "Call device" (or "Call" alone), in order.
+  // Each spooler call as "Call device" (or "Call" alone), in order; the job calls of a device
+  // context as "StartDoc device document" (followed by " -> file" with an output file),
+  // "StartPage device", "EndPage device", "ResetDC device", "EndDoc device", "AbortDoc device" and
+  // "Escape device code byte-count".
   std::vector<String> CallLog() const;
   void ClearCallLog();
+  // The jobs printed (not those written to a file), and the input of every escape passed through.
+  std::vector<TMemoryPrintJob> Jobs() const;
+  std::vector<TBytes> Escapes() const;
 
   std::vector<TPrinterEnumEntry> EnumPrinters() override;
   std::optional<String> GetDefaultPrinter() override;
@@ -81,6 +101,20 @@ class TMemoryPrintBackend : public TPrintBackend {
   const TMemoryPrinter& Capable(const String& aCall, const String& aDevice);
   void Log(const String& aCall, const String& aDevice = {});
 
+ public:
+  // What the backend and its device contexts record; contexts may outlive the backend.
+  struct TRecorder {
+    mutable std::mutex Lock;
+    std::vector<String> Log;
+    std::vector<TMemoryPrintJob> Jobs;
+    std::vector<TBytes> Escapes;
+    void Add(const String& aLine) {
+      std::lock_guard guard(Lock);
+      Log.push_back(aLine);
+    }
+  };
+
+ private:
   mutable std::recursive_mutex FLock;
   std::vector<TMemoryPrinter> FPrinters;
   std::optional<String> FDefaultPrinter;
@@ -90,7 +124,7 @@ class TMemoryPrintBackend : public TPrintBackend {
   std::map<TPrinterHandle, String> FOpen;
   TPrinterHandle FNextHandle = 1;
   std::vector<TPrinterForm> FForms;
-  std::vector<String> FLog;
+  std::shared_ptr<TRecorder> FRecorder = std::make_shared<TRecorder>();
 };
 
 }  // namespace quillary

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/screen.h"
 #include "platform/print/cups_print_backend.h"
 #include "platform/print/memory_print_backend.h"
 
@@ -18,6 +19,42 @@ std::unique_ptr<TPrintBackend>& Owned() {
 std::atomic<TPrintBackend*> gBackend{nullptr};
 
 }  // namespace
+
+TPrintDeviceContext::TPrintDeviceContext(bool aInformationOnly, TPoint aPixelsPerInch)
+    : FInformationOnly(aInformationOnly) {
+  if (aPixelsPerInch.X > 0 && aPixelsPerInch.Y > 0) SetPixelsPerInch(aPixelsPerInch.X, aPixelsPerInch.Y);
+}
+
+bool TPrintDeviceContext::StartDoc(const TPrintDocInfo&, String& aError) {
+  aError = u"The context cannot print.";
+  return false;
+}
+bool TPrintDeviceContext::StartPage() {
+  return false;
+}
+bool TPrintDeviceContext::EndPage() {
+  return false;
+}
+bool TPrintDeviceContext::EndDoc(String& aError) {
+  aError = u"The context cannot print.";
+  return false;
+}
+bool TPrintDeviceContext::ResetDC(const TDevMode*) {
+  return false;
+}
+Integer TPrintDeviceContext::Escape(Integer, const TBytes&) {
+  return 0;
+}
+
+std::unique_ptr<TPrintDeviceContext> CreateScreenContext() {
+  TPrintDeviceMetrics m;
+  const Integer ppi = Screen().PixelsPerInch();
+  m.PixelsPerInch = {ppi, ppi};
+  m.HorzRes = Screen().Resolution().X;
+  m.VertRes = Screen().Resolution().Y;
+  m.NumColors = -1;  // more colours than a palette holds
+  return std::make_unique<TInformationContext>(m);
+}
 
 TPrintBackend& PrintBackend() {
   TPrintBackend* b = gBackend.load();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/graphics/device_context.h"
 #include "platform/print/devmode.h"
 
 namespace quillary {
@@ -33,14 +34,59 @@ struct TPrintDeviceMetrics {
   Integer NumColors = 0;
 };
 
-// A context on a printer: an information context only measures; a device context can also
-// print (the job calls come with the print-job printer).
-class TPrintDeviceContext {
- public:
-  virtual ~TPrintDeviceContext() = default;
-  virtual bool IsInformationContext() const = 0;
-  virtual TPrintDeviceMetrics Metrics() const = 0;
+// What a job starts with: the spooler's document name and, when not empty, the file that takes
+// the job instead of the printer.
+struct TPrintDocInfo {
+  String DocumentName;
+  String OutputFile;
 };
+
+// Escapes of the job's device.
+inline constexpr Integer QUERYESCSUPPORT = 8;
+inline constexpr Integer PASSTHROUGH = 19;
+
+// A context on a printer, drawn on with the device context's calls: an information context only
+// measures (its drawing does nothing); a device context also runs jobs. Coordinates are device
+// pixels of the metrics' resolution.
+class TPrintDeviceContext : public TDeviceContext {
+ public:
+  bool IsInformationContext() const { return FInformationOnly; }
+  virtual TPrintDeviceMetrics Metrics() const = 0;
+
+  // The job calls; an information context refuses them. StartDoc and EndDoc give the reason of a
+  // failure in aError; EndDoc hands the job to its file or printer.
+  virtual bool StartDoc(const TPrintDocInfo& aInfo, String& aError);
+  virtual bool StartPage();
+  virtual bool EndPage();
+  virtual bool EndDoc(String& aError);
+  // Drops the job: nothing is written or printed.
+  virtual void AbortDoc() {}
+  // Takes a changed device mode (its size applies from the next page on); False when refused.
+  virtual bool ResetDC(const TDevMode* aDevMode);
+  // An escape with its input bytes: positive when done, 0 when the device does not know it,
+  // negative when it failed. QUERYESCSUPPORT asks whether the device passes raw data through.
+  virtual Integer Escape(Integer aEscape, const TBytes& aInput);
+
+ protected:
+  TPrintDeviceContext(bool aInformationOnly, TPoint aPixelsPerInch);
+
+ private:
+  bool FInformationOnly;
+};
+
+// A context that holds fixed metrics and runs no jobs: the information contexts of the backends.
+class TInformationContext final : public TPrintDeviceContext {
+ public:
+  explicit TInformationContext(const TPrintDeviceMetrics& aMetrics)
+      : TPrintDeviceContext(true, aMetrics.PixelsPerInch), FMetrics(aMetrics) {}
+  TPrintDeviceMetrics Metrics() const override { return FMetrics; }
+
+ private:
+  TPrintDeviceMetrics FMetrics;
+};
+
+// The screen's own context: its resolution and size, no paper.
+std::unique_ptr<TPrintDeviceContext> CreateScreenContext();
 
 // A form the spooler knows by name; sizes in thousandths of a millimetre.
 struct TPrinterForm {

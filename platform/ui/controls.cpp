@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/os/screen.h"
+#include "platform/ui/child_list.h"
 
 namespace quillary {
 
@@ -109,8 +110,7 @@ void TWinControl::BeforeDestruction() {
 }
 
 TControl* TWinControl::Controls(Integer aIndex) const {
-  if (aIndex < 0 || aIndex >= ControlCount()) throw EListError(u"List index out of bounds (%d)", {aIndex});
-  return FControls[aIndex];
+  return detail::ChildAt(FControls, aIndex);
 }
 
 void TWinControl::Broadcast(TMessage& Message) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/child_list.h"
+
 namespace quillary {
 
 void TMenuItem::BeforeDestruction() {
@@ -11,13 +13,11 @@ void TMenuItem::BeforeDestruction() {
 }
 
 TMenuItem* TMenuItem::Items(Integer aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) throw EListError(u"List index out of bounds (%d)", {aIndex});
-  return FItems[aIndex];
+  return detail::ChildAt(FItems, aIndex);
 }
 
 Integer TMenuItem::IndexOf(const TMenuItem* aItem) const {
-  auto it = std::find(FItems.begin(), FItems.end(), aItem);
-  return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
+  return detail::IndexOfChild(FItems, aItem);
 }
 
 void TMenuItem::Add(TMenuItem* aItem) {
@@ -26,8 +26,7 @@ void TMenuItem::Add(TMenuItem* aItem) {
 
 void TMenuItem::Insert(Integer aIndex, TMenuItem* aItem) {
   if (!aItem) return;
-  for (const TMenuItem* p = this; p; p = p->FParent)
-    if (p == aItem) throw EMenuError(u"A menu item cannot be put under itself");
+  if (detail::IsSelfOrParent(this, aItem)) throw EMenuError(u"A menu item cannot be put under itself");
   if (aIndex < 0 || aIndex > Count()) throw EListError(u"List index out of bounds (%d)", {aIndex});
   if (aItem->FParent) aItem->FParent->Remove(aItem);
   FItems.insert(FItems.begin() + aIndex, aItem);

@@ -16,7 +16,7 @@
 namespace quillary {
 
 class TImageList;
-class TMenuItem;
+class TkwTBCustomItem;
 
 // Theme change: sent to every control registered for theme notifications, three times per
 // change, WParam one of the TSC_ steps; LParam 1 for an explicit switch, 0 for a relayed system
@@ -126,7 +126,7 @@ class TkwTBXTheme;
 class TkwTBXThemeMetaClass : public MetaClass {
  public:
   using CreateProc = TkwTBXTheme* (*)(const String& aName);
-  using SubMenuProc = TMenuItem* (*)();
+  using SubMenuProc = TkwTBCustomItem* (*)();
   TkwTBXThemeMetaClass(String aName, const MetaClass* aParent, CreateProc aCreate, SubMenuProc aSubMenu)
       : MetaClass(std::move(aName), aParent, nullptr), FCreate(aCreate), FSubMenu(aSubMenu) {}
   using MetaClass::Create;
@@ -134,7 +134,7 @@ class TkwTBXThemeMetaClass : public MetaClass {
   TkwTBXTheme* Create(const String& aName) const;
   bool CanCreateTheme() const { return FCreate != nullptr; }
   // The class's options sub menu, owned by the caller; nil for a theme without options.
-  TMenuItem* GetSubMenu() const { return FSubMenu ? FSubMenu() : nullptr; }
+  TkwTBCustomItem* GetSubMenu() const { return FSubMenu ? FSubMenu() : nullptr; }
 
  private:
   CreateProc FCreate;
@@ -181,7 +181,7 @@ class TkwTBXTheme : public TObject {
 
   // Hooks every theme inherits.
   virtual bool GetStylesEnabled() { return false; }
-  static TMenuItem* GetSubMenu() { return nullptr; }
+  static TkwTBCustomItem* GetSubMenu() { return nullptr; }
   virtual bool IsDarkTheme() { return false; }
   // GetIntegerMetrics scaled from 96 pixels per inch, truncating.
   Integer GetIntegerMetricsPPI(Integer Index, Integer aCurrentPPI);

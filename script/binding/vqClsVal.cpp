@@ -13,6 +13,7 @@
 #include "script/compiler/vqClassNames.h"
 #include "script/compiler/vqClassProgram.h"
 #include "script/statements/vqExpr.h"
+#include "script/values/vqConsts.h"
 
 namespace quillary {
 
@@ -829,7 +830,7 @@ void TvqProgramCallValue::Build(TvqProgram* aProgram, TvqToken* aToken) {
       }
       break;
     }
-    if (!opened && StartToken().Contains(type)) {
+    if (!opened && k == 0 && StartToken().Contains(type)) {
       // The opening "(" or "[" of the argument list, not a parenthesised first argument.
       opened = true;
       expected = cExpressionStart;
@@ -1072,12 +1073,25 @@ const TvqClassValueMakers kMakers{MakeObjectValue, MakeSimpleTypeCast, MakeVaria
 
 }  // namespace
 
+namespace {
+
+// The nil constant: an object value without object, which compares as an object.
+TvqValue* MakeNilValue() {
+  TvqObjectValue* value = TvqObjectValue::CreateValue(nullptr);
+  value->SetObjectName(u"nil");
+  return value;
+}
+
+}  // namespace
+
 void InitializeVqClsVal() {
   vqSetClassValueFactory(MakeClassValue);
   vqRegisterClassValueMakers(&kMakers);
+  vqRegisterNilValueMaker(MakeNilValue);
 }
 
 void FinalizeVqClsVal() {
+  vqRegisterNilValueMaker(nullptr);
   vqRegisterClassValueMakers(nullptr);
   vqSetClassValueFactory(nullptr);
 }

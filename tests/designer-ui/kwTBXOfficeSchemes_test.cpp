@@ -172,13 +172,16 @@ TEST_F(OfficeSchemes, AdaptiveOffice2007ReadsTheOfficeThemeFromTheRegistry) {
 
 TEST_F(OfficeSchemes, StoredBlackStartsANewOffice2007ThemeInBlack) {
   Store(u"Office2007UserScheme", 2);
-  TOwned<Office2007Theme> theme(NewObject<Office2007Theme>(u"Office2007"));
+  RegisterTBXTheme(u"Test2007", &Office2007Theme::StaticClass());
+  TBXSetTheme(u"Test2007");
+  auto* theme = static_cast<Office2007Theme*>(CurrentTheme());
+  ASSERT_TRUE(Is<Office2007Theme>(theme));
   EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), os7Black);
   EXPECT_EQ(theme->ColorScheme(), os7Black);
   EXPECT_EQ(theme->Colors().Toolbar, TTBXOffice2007Theme::Palette(os7Black).Toolbar);
   EXPECT_EQ(Settings().Writes, (Writes{{u"Office2007UserScheme", 2}}));
-  // While no theme is current nothing is broadcast.
-  EXPECT_TRUE(Seen.empty());
+  // The theme is made while no theme is current, so only the switch's own three steps are sent.
+  EXPECT_EQ(Seen, kSwitchSteps);
 }
 
 TEST_F(OfficeSchemes, StoredValuesOutsideTheChoicesReadAsAdaptive) {
@@ -209,12 +212,12 @@ TEST_F(OfficeSchemes, AChangedChoiceIsSavedEvenWhenTheEffectiveSchemeStays) {
 
 TEST_F(OfficeSchemes, SchemeMenusAreFourRadioItemsThatSetTheScheme) {
   Store(u"Office2003UserScheme", 1);
-  TOwned<TMenuItem> menu(Office2003Theme::StaticClass().GetSubMenu());
+  TOwned<TkwTBCustomItem> menu(Office2003Theme::StaticClass().GetSubMenu());
   ASSERT_TRUE(Is<TkwTBXOffice2003Menu>(menu.get()));
   ASSERT_EQ(menu->Count(), 4);
   const char16_t* captions[] = {u"Blue", u"Metallic", u"Green", u"Adaptive"};
   for (Integer i = 0; i < 4; ++i) {
-    TMenuItem* item = menu->Items(i);
+    TkwTBCustomItem* item = menu->Items(i);
     EXPECT_EQ(item->Caption(), captions[i]);
     EXPECT_EQ(item->Tag(), i);
     EXPECT_EQ(item->GroupIndex(), 10);
@@ -241,7 +244,7 @@ TEST_F(OfficeSchemes, SchemeMenusAreFourRadioItemsThatSetTheScheme) {
   static_cast<TkwTBXOffice2003Menu*>(menu.get())->DoPopup();
   for (Integer i = 0; i < 4; ++i) EXPECT_EQ(menu->Items(i)->Checked(), i == 0) << i;
 
-  TOwned<TMenuItem> menu2007(Office2007Theme::StaticClass().GetSubMenu());
+  TOwned<TkwTBCustomItem> menu2007(Office2007Theme::StaticClass().GetSubMenu());
   ASSERT_TRUE(Is<TkwTBXOffice2007Menu>(menu2007.get()));
   const char16_t* captions2007[] = {u"Blue", u"Silver", u"Black", u"Adaptive"};
   for (Integer i = 0; i < 4; ++i) EXPECT_EQ(menu2007->Items(i)->Caption(), captions2007[i]);
@@ -257,7 +260,7 @@ TEST_F(OfficeSchemes, ClickingRecoloursOnlyACurrentThemeOfTheFamily) {
   Settings().Writes.clear();
 
   // Silver is of the 2007 family: saved, nothing recoloured, nothing sent.
-  TOwned<TMenuItem> menu2007(NewObject<TkwTBXOffice2007Menu>(nullptr));
+  TOwned<TkwTBCustomItem> menu2007(NewObject<TkwTBXOffice2007Menu>(nullptr));
   menu2007->Items(1)->Click();
   EXPECT_EQ(kwOffice2007Scheme()->ColorScheme(), os7Silver);
   EXPECT_EQ(Settings().Writes, (Writes{{u"Office2007UserScheme", 1}}));
@@ -266,7 +269,7 @@ TEST_F(OfficeSchemes, ClickingRecoloursOnlyACurrentThemeOfTheFamily) {
   EXPECT_TRUE(Seen.empty());
 
   // Metallic recolours the current 2003 theme and sends the three steps of an explicit switch.
-  TOwned<TMenuItem> menu2003(NewObject<TkwTBXOffice2003Menu>(nullptr));
+  TOwned<TkwTBCustomItem> menu2003(NewObject<TkwTBXOffice2003Menu>(nullptr));
   menu2003->Items(1)->Click();
   EXPECT_EQ(office2003->ColorScheme(), osMetallic);
   EXPECT_EQ(office2003->Colors().Toolbar, TTBXOffice2003Theme::Palette(osMetallic).Toolbar);

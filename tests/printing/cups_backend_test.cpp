@@ -9,8 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -75,7 +79,9 @@ class IppPrinter {
   bool Start(const std::string& aProgram, const std::string& aName, std::string& aError) {
     FPort = FreePort();
     const std::string port = std::to_string(FPort), spool = FFolder / "spool", log = FFolder / "printer.log";
-    std::vector<std::string> args = {aProgram, "-p", port, "-n", "localhost", "-d", spool, aName};
+    std::filesystem::create_directories(spool);
+    std::vector<std::string> args = {aProgram, "-2",  "-f", "application/pdf", "-p", port, "-n", "localhost",
+                                     "-d",     spool, aName};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -222,6 +228,79 @@ TEST_F(CupsBackendTest, APrinterThatDoesNotAnswer) {
   String error;
   EXPECT_EQ(PrintBackend().CreateDC(u"", u"Silent", u"", nullptr, true, error), nullptr);
   EXPECT_NE(UTF8Encode(error).find("does not answer"), std::string::npos) << UTF8Encode(error);
+}
+
+// The jobs the printer received, each as its attributes in "name=value" form.
+std::vector<std::map<std::string, std::string>> JobsAt(const std::string& aUri) {
+  std::vector<std::map<std::string, std::string>> jobs;
+  char scheme[32], user[256], host[256], resource[1024];
+  int port = 0;
+  httpSeparateURI(HTTP_URI_CODING_ALL, aUri.c_str(), scheme, sizeof scheme, user, sizeof user, host,
+                  sizeof host, &port, resource, sizeof resource);
+  http_t* http = httpConnect2(host, port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+  if (!http) return jobs;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, aUri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  static const char* const kAttributes[] = {"job-name", "copies", "sides", "media-col", "document-format"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, kAttributes);
+  ipp_t* response = cupsDoRequest(http, request, resource);
+  // Each job is a group of its own; a nameless attribute separates groups.
+  bool next = true;
+  for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a;
+       a = ippNextAttribute(response)) {
+    if (!ippGetName(a)) {
+      next = true;
+      continue;
+    }
+    if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+    if (std::exchange(next, false)) jobs.emplace_back();
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    jobs.back()[ippGetName(a)] = value;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return jobs;
+}
+
+TEST_F(CupsBackendTest, AJobReachesThePrinterWithItsSettings) {
+  TOwned<TkwPrinter> printer = MakeOwned<TkwPrinter>();
+  TkwPrinterSetup* s = printer->PrinterSetup();
+  s->SetPrinterName(u"QuillaryTest");
+  s->SetPaperName(u"A4");
+  s->SetBinName(u"manual");
+  // Copies that the printer makes itself.
+  s->SetDelegateCopies(true);
+  s->SetCopies(2);
+  s->SetDuplex(dpVertical);
+  s->SetDocumentName(u"Quillary CUPS job");
+  printer->BeginDoc();
+  printer->StartPage();
+  printer->Canvas()->TextOut(300, 300, u"Quillary on IPP");
+  printer->EndPage();
+  printer->EndDoc();
+
+  const auto jobs = JobsAt(Printer->Uri());
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto& job = jobs[0];
+  EXPECT_EQ(job.at("job-name"), "Quillary CUPS job");
+  EXPECT_EQ(job.at("copies"), "2");
+  EXPECT_EQ(job.at("sides"), "two-sided-long-edge");
+  EXPECT_NE(job.at("media-col").find("media-source=manual"), std::string::npos) << job.at("media-col");
+  EXPECT_NE(job.at("media-col").find("x-dimension=21000"), std::string::npos) << job.at("media-col");
+}
+
+TEST_F(CupsBackendTest, AJobThePrinterCannotTakeRaisesAtItsEnd) {
+  TOwned<TkwPrinter> printer = MakeOwned<TkwPrinter>();
+  printer->PrinterSetup()->SetPrinterName(u"QuillaryTest");
+  printer->BeginDoc();
+  printer->StartPage();
+  printer->EndPage();
+  // The printer goes away before the job reaches it.
+  Printer->Stop();
+  EXPECT_THROW(printer->EndDoc(), EPrintError);
+  EXPECT_FALSE(printer->Printing());
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST_F(PrinterSetupTest, LengthsInTheSetupsUnits) {
       {utMillimeters, 100.0f, 100000},
       {utMMThousandths, 12345.0f, 12345},
       {utScreenPixels, 96.0f, 25400},
-      // Without a print-job printer, printer pixels are the screen's.
-      {utPrinterPixels, 96.0f, 25400},
+      // The print-job printer's pixels: 600 per inch.
+      {utPrinterPixels, 600.0f, 25400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Units);
@@ -341,6 +341,8 @@ TEST_F(PrinterSetupTest, AShortBlockIsHeldButNeverRead) {
   EXPECT_EQ(s->GetPaperName(), u"A4");
   EXPECT_EQ(s->GetDeviceSettings()->Bytes(), shortBlock.Bytes());
   // The dialog starts from the driver's default instead.
+  testing::ScriptedDialogs desktop;
+  desktop.ActiveForm = 5;
   size_t seen = 0;
   Spooler->SetEditDevModeHandler([&](const String&, TDevMode& d) {
     seen = d.Size();
@@ -352,6 +354,10 @@ TEST_F(PrinterSetupTest, AShortBlockIsHeldButNeverRead) {
 
 TEST_F(PrinterSetupTest, EditDeviceSettingsThroughTheDriversDialog) {
   TOwned<TkwPrinterSetup> s = OfficeA4();
+  testing::ScriptedDialogs desktop;
+  // The driver's dialog belongs to the active form; without one it is not shown.
+  EXPECT_FALSE(s->EditDeviceSettings());
+  desktop.ActiveForm = 5;
   Spooler->SetEditDevModeHandler([](const String& aDevice, TDevMode& d) {
     EXPECT_EQ(aDevice, u"Office");
     d.SetShort(TDevMode::oOrientation, DMORIENT_LANDSCAPE);

@@ -1,0 +1,5 @@
+function F: Boolean;
+begin
+  Result := DirectoryExists('/') and not FileExists('/') and not DirectoryExists('') and not FileExists('');
+end;
+// expect: True
