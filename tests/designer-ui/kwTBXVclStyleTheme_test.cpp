@@ -720,3 +720,27 @@ TEST_F(VclStyleTheme, ThemeSheetForAPersonToLookAt) {
         std::filesystem::exists(folder / (dark ? "default_theme_dark.png" : "default_theme_light.png")));
   }
 }
+
+TEST_F(VclStyleTheme, MDIButtonsShowTheirGlyphsInTheTextColour) {
+  SetElementTexts();
+  const TColor text = 0x000201;
+  auto glyphPixels = [&](Cardinal aKind) {
+    auto b = WhiteBitmap(22, 22);
+    Theme()->PaintMDIButton(b->Canvas(), {0, 0, 22, 22}, Item(VT_TOOLBAR), aKind);
+    Integer n = 0;
+    for (Integer y = 0; y < 22; ++y)
+      for (Integer x = 0; x < 22; ++x) n += Px(b.get(), x, y) == text;
+    return n;
+  };
+  // Close, minimise and restore have glyphs; maximise has none.
+  EXPECT_GT(glyphPixels(0), 0);
+  EXPECT_GT(glyphPixels(2), 0);
+  EXPECT_GT(glyphPixels(3), 0);
+  EXPECT_EQ(glyphPixels(1), 0);
+  EXPECT_NE(glyphPixels(0), glyphPixels(2));
+}
+
+TEST(VclStyleThemeRegistration, DefaultIsTheStyleFollowingTheme) {
+  EXPECT_EQ(GetTBXThemInfo(u"Default").ThemeClass, &TkwTBXVclStyleTheme::StaticClass());
+  EXPECT_EQ(TkwTBXVclStyleTheme::StaticClass().GetSubMenu(), nullptr);
+}
