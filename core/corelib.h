@@ -49,3 +49,5 @@
 #include "designer-ui/kwToolbarTBX.h"
 #include "designer-ui/kwTBXThemes.h"
 #include "designer-ui/kwToolResources.h"
+#include "designer-ui/kwTBXVclStyleTheme.h"
+#include "designer-ui/kwTBXOfficeSchemes.h"

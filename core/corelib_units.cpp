@@ -14,6 +14,7 @@
 #include "core/kwUtilsLanguage.h"
 #include "core/kwUtilsPersistent.h"
 #include "core/kwUtilsResources.h"
+#include "designer-ui/kwTBXOfficeSchemes.h"
 #include "designer-ui/kwTBXThemes.h"
 #include "designer-ui/kwToolResources.h"
 #include "platform/base/units.h"
@@ -56,6 +57,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwIniStorage", InitializeKwIniStorage, FinalizeKwIniStorage},
     {"kwTBXThemes", InitializeKwTBXThemes, FinalizeKwTBXThemes},
     {"kwToolResources", InitializeKwToolResources, FinalizeKwToolResources},
+    {"kwTBXOfficeSchemes", nullptr, FinalizeKwTBXOfficeSchemes},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

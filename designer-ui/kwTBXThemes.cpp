@@ -1,5 +1,7 @@
 #include "designer-ui/kwTBXThemes.h"
 
+#include "designer-ui/kwTBXVclStyleTheme.h"
+
 #include <vector>
 
 namespace quillary {
@@ -25,9 +27,7 @@ void InitializeKwTBXThemes() {
   if (!IsTBXThemeAvailable(u"Office2007")) Register(u"Office2007", &TkwTBXOffice2007Theme::StaticClass());
   Register(u"Outlook2007", &TkwTBXOutlook2007Theme::StaticClass());
   Register(u"Whidbey", &TTBXWhidbeyTheme::StaticClass());
-  // The flat theme in the system colours stands for the visual style until a theme that follows
-  // the style is registered under this name.
-  Register(u"Default", &TTBXFlatTheme::StaticClass());
+  Register(u"Default", &TkwTBXVclStyleTheme::StaticClass());
   CreateTBXNexus(u"Default");
 }
 

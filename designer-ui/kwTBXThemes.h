@@ -2,45 +2,25 @@
 // colour schemes as a sub menu, and the notice of a changed visual style.
 #pragma once
 
+#include "designer-ui/kwTBXOfficeSchemes.h"
 #include "designer-ui/kwToolbarTBX.h"
 #include "platform/ui/tbx_themes.h"
 
 namespace quillary {
 
-// The colour-scheme sub menus of the Office themes.
-class TkwTBXOffice2003Menu : public TkwSubMenuItem {
-  QUILLARY_CLASS(TkwTBXOffice2003Menu, TkwSubMenuItem)
+class TkwTBXOffice2003Theme : public TkwTBXOffice2003ThemeBase {
+  QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2003Theme, TkwTBXOffice2003ThemeBase)
  public:
-  explicit TkwTBXOffice2003Menu(TComponent* AOwner) : TkwSubMenuItem(AOwner) {}
-
- protected:
-  ~TkwTBXOffice2003Menu() override = default;
-};
-
-class TkwTBXOffice2007Menu : public TkwSubMenuItem {
-  QUILLARY_CLASS(TkwTBXOffice2007Menu, TkwSubMenuItem)
- public:
-  explicit TkwTBXOffice2007Menu(TComponent* AOwner) : TkwSubMenuItem(AOwner) {}
-
- protected:
-  ~TkwTBXOffice2007Menu() override = default;
-};
-
-class TkwTBXOffice2003Theme : public TTBXOffice2003Theme {
-  QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2003Theme, TTBXOffice2003Theme)
- public:
-  using TTBXOffice2003Theme::TTBXOffice2003Theme;
-  static TkwTBCustomItem* GetSubMenu() { return NewObject<TkwTBXOffice2003Menu>(nullptr); }
+  using TkwTBXOffice2003ThemeBase::TkwTBXOffice2003ThemeBase;
 
  protected:
   ~TkwTBXOffice2003Theme() override = default;
 };
 
-class TkwTBXOffice2007Theme : public TTBXOffice2007Theme {
-  QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2007Theme, TTBXOffice2007Theme)
+class TkwTBXOffice2007Theme : public TkwTBXOffice2007ThemeBase {
+  QUILLARY_TBX_THEME_CLASS(TkwTBXOffice2007Theme, TkwTBXOffice2007ThemeBase)
  public:
-  using TTBXOffice2007Theme::TTBXOffice2007Theme;
-  static TkwTBCustomItem* GetSubMenu() { return NewObject<TkwTBXOffice2007Menu>(nullptr); }
+  using TkwTBXOffice2007ThemeBase::TkwTBXOffice2007ThemeBase;
 
  protected:
   ~TkwTBXOffice2007Theme() override = default;

@@ -31,6 +31,9 @@ class TMemoryStorage : public TkwIniStorage {
     ++gWrites;
     gStore[{Section, Ident}] = Value;
   }
+  // The Office themes' colour-scheme choices are integers; these tests do not look at them.
+  Integer ReadInteger(const String& Section, const String& Ident, Integer Default) override { return Default; }
+  void WriteInteger(const String& Section, const String& Ident, Integer Value) override {}
 
  protected:
   ~TMemoryStorage() override = default;
