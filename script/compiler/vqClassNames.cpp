@@ -52,8 +52,8 @@ std::array<std::atomic<TvqStatementMaker>, cTokenTypeCount> gStatementMakers{};
 
 }  // namespace
 
-void vqRegisterClassValueMakers(const TvqClassValueMakers* aMakers) {
-  gClassValueMakers = aMakers;
+const TvqClassValueMakers* vqRegisterClassValueMakers(const TvqClassValueMakers* aMakers) {
+  return gClassValueMakers.exchange(aMakers);
 }
 const TvqClassValueMakers* vqClassValueMakers() {
   return gClassValueMakers;
@@ -74,8 +74,8 @@ bool vqLookUpSystemConstant(const String& aName, TvqValue*& aValue) {
   return aValue != nullptr;
 }
 
-void vqRegisterSystemCallLookup(TvqSystemCallLookup aLookup) {
-  gSystemCallLookup = aLookup;
+TvqSystemCallLookup vqRegisterSystemCallLookup(TvqSystemCallLookup aLookup) {
+  return gSystemCallLookup.exchange(aLookup);
 }
 
 TvqValue* vqLookUpSystemCall(TvqProgram* aProgram, const String& aName, bool aProcedure) {

@@ -51,8 +51,8 @@ struct TvqClassValueMakers {
   // The program type (ttProcedure, ttFunction) of a call value of a global program.
   TvqTokenType (*CallProgramType)(TvqValue* aCall) = nullptr;
 };
-// aMakers stays in use until it is replaced; nil removes it.
-void vqRegisterClassValueMakers(const TvqClassValueMakers* aMakers);
+// aMakers stays in use until it is replaced; nil removes it. Answers the makers it replaces.
+const TvqClassValueMakers* vqRegisterClassValueMakers(const TvqClassValueMakers* aMakers);
 const TvqClassValueMakers* vqClassValueMakers();
 
 // System constants: a new value for aName, or false.
@@ -64,7 +64,8 @@ bool vqLookUpSystemConstant(const String& aName, TvqValue*& aValue);
 // Built-in functions (aProcedure False) and procedures: a new call value for aName, or nil. The call
 // value is built right after, inside aProgram, which it may keep as its build context.
 using TvqSystemCallLookup = TvqValue* (*)(TvqProgram* aProgram, const String& aName, bool aProcedure);
-void vqRegisterSystemCallLookup(TvqSystemCallLookup aLookup);
+// Answers the lookup it replaces.
+TvqSystemCallLookup vqRegisterSystemCallLookup(TvqSystemCallLookup aLookup);
 TvqValue* vqLookUpSystemCall(TvqProgram* aProgram, const String& aName, bool aProcedure);
 
 // The statement that a keyword (case, for, if, repeat, while) begins.

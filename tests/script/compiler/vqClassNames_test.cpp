@@ -41,12 +41,12 @@ class TResolvers {
       return NewObject<TTagValue>("cast " + std::to_string(aType));
     };
     FMakers.CallProgramType = [](TvqValue* aCall) { return static_cast<TTagValue*>(aCall)->ProgramType; };
-    vqRegisterClassValueMakers(&FMakers);
+    FOldMakers = vqRegisterClassValueMakers(&FMakers);
     FOldFactory = vqGetClassValueFactory();
     vqSetClassValueFactory([](TClass aClass) -> TvqValue* {
       return NewObject<TTagValue>("class " + Text(aClass->ClassName()));
     });
-    vqRegisterSystemCallLookup([](TvqProgram*, const String& aName, bool aProcedure) -> TvqValue* {
+    FOldCalls = vqRegisterSystemCallLookup([](TvqProgram*, const String& aName, bool aProcedure) -> TvqValue* {
       if (aName == (aProcedure ? u"ShowMessage" : u"Copy"))
         return NewObject<TTagValue>("builtin " + Text(aName));
       return nullptr;
@@ -58,9 +58,9 @@ class TResolvers {
     });
   }
   ~TResolvers() {
-    vqRegisterClassValueMakers(nullptr);
+    vqRegisterClassValueMakers(FOldMakers);
     vqSetClassValueFactory(FOldFactory);
-    vqRegisterSystemCallLookup(nullptr);
+    vqRegisterSystemCallLookup(FOldCalls);
     vqRegisterSystemConstantLookup(FOldConstants);
   }
 
@@ -104,6 +104,8 @@ class TResolvers {
   TvqClassValueMakers FMakers;
   TvqClassValueFactory FOldFactory = nullptr;
   TvqSystemConstantLookup FOldConstants = nullptr;
+  const TvqClassValueMakers* FOldMakers = nullptr;
+  TvqSystemCallLookup FOldCalls = nullptr;
   THolders FVars, FConsts;
 };
 
