@@ -175,7 +175,10 @@ bool TvqExpression::ExecuteAppend() {
     static_cast<TvqStringValue*>(text)->AppendValue(appended);
     return true;
   }
-  if (TvqValue* joined = text->CombineValue(appended, ttPlus)) FValue1->SetValue(joined);
+  if (TvqValue* joined = text->CombineValue(appended, ttPlus)) {
+    FValue1->SetValue(joined);
+    vqFreeTemporary(joined);
+  }
   return true;
 }
 
@@ -186,6 +189,9 @@ TvqValue* TvqExpression::Execute() {
   TvqValue* right = FValue2 ? FValue2->Execute() : nullptr;
   if (FOperator == ttColonEqual && right) {
     if (FValue1) FValue1->SetValue(right);
+    // The value is copied into the target. A temporary made in another program's bin (a global
+    // variable's section, emptied only between programs) would otherwise outlive this statement.
+    vqFreeTemporary(right);
     return nullptr;
   }
   TvqValue* left = FValue1 ? FValue1->Execute() : nullptr;

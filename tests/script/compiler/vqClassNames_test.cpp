@@ -46,11 +46,12 @@ class TResolvers {
     vqSetClassValueFactory([](TClass aClass) -> TvqValue* {
       return NewObject<TTagValue>("class " + Text(aClass->ClassName()));
     });
-    FOldCalls = vqRegisterSystemCallLookup([](TvqProgram*, const String& aName, bool aProcedure) -> TvqValue* {
-      if (aName == (aProcedure ? u"ShowMessage" : u"Copy"))
-        return NewObject<TTagValue>("builtin " + Text(aName));
-      return nullptr;
-    });
+    FOldCalls =
+        vqRegisterSystemCallLookup([](TvqProgram*, const String& aName, bool aProcedure) -> TvqValue* {
+          if (aName == (aProcedure ? u"ShowMessage" : u"Copy"))
+            return NewObject<TTagValue>("builtin " + Text(aName));
+          return nullptr;
+        });
     FOldConstants = vqRegisterSystemConstantLookup([](const String& aName, TvqValue*& aValue) {
       if (aName != u"clRed") return false;
       aValue = NewObject<TTagValue>("system clRed");

@@ -266,6 +266,29 @@ TEST(CodeModule, TheNearerGlobalWins) {
   EXPECT_EQ(Text(read->GetResultValue()->AsString()), "subtop");
 }
 
+// A sum assigned to a global variable is made in the global section's bin, which the module only
+// empties between programs: a long loop must not pile up one temporary a round there.
+TEST(CodeModule, ALoopAssigningAGlobalLeavesNoTemporariesInTheGlobalSection) {
+  Fixture f;
+  TvqProgram* vars = f.Global(vqctGlobalVariables, "procedure V;\nvar\n  G: Integer;\nbegin\nend;\n");
+  f.report->SendEventNotify(f.report.get(), kwPrintStartEventID, nullptr);
+  TvqProgram* loop = NewObject<TvqProgram>();
+  loop->SetSource(
+      Lines("procedure L;\nvar\n  i: Integer;\nbegin\n  for i := 1 to 1000 do\n    G := G + i;\nend;\n"));
+  loop->SetCodeModule(f.module);
+  f.module->CompileProgram(loop, false, true);
+  ASSERT_TRUE(loop->Compiled());
+  loop->Execute();
+  EXPECT_EQ(vars->GetThrowAwayBin()->Count(), 0);
+  TvqProgram* read = NewObject<TvqProgram>();
+  read->SetSource(Lines("function R: Integer;\nbegin\n  Result := G;\nend;\n"));
+  read->SetCodeModule(f.module);
+  f.module->CompileProgram(read, false, true);
+  f.module->ExecuteProgram(read);
+  ASSERT_NE(read->GetResultValue(), nullptr);
+  EXPECT_EQ(Text(read->GetResultValue()->AsString()), "500500");
+}
+
 TEST(CodeModule, ClashesBetweenTheGlobalSectionsAreSyntaxErrors) {
   Fixture f;
   TvqProgram* vars = f.Global(vqctGlobalVariables, "procedure V;\nvar\n  Rate: Integer;\nbegin\nend;\n");
