@@ -26,7 +26,7 @@ void BM_CompileProgram(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
-BENCHMARK(BM_CompileProgram)->Arg(10)->Arg(100);
+BENCHMARK(BM_CompileProgram)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_RunProgram(benchmark::State& state) {
   TOwned<TvqProgram> program(NewObject<TvqProgram>());

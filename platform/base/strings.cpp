@@ -99,10 +99,16 @@ int CompareStr(std::u16string_view a, std::u16string_view b) {
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-bool SameStr(std::u16string_view a, std::u16string_view b) { return a == b; }
+bool SameStr(std::u16string_view a, std::u16string_view b) {
+  return a == b;
+}
 
-static Char AsciiUpper(Char c) { return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c; }
-static Char AsciiLower(Char c) { return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c; }
+static Char AsciiUpper(Char c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c;
+}
+static Char AsciiLower(Char c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c;
+}
 
 int CompareText(std::u16string_view a, std::u16string_view b) {
   size_t n = std::min(a.size(), b.size());
@@ -192,12 +198,41 @@ String IcuCase(std::u16string_view s, bool upper) {
 
 }  // namespace
 
-int AnsiCompareStr(std::u16string_view a, std::u16string_view b) { return Collate(a, b, false); }
-int AnsiCompareText(std::u16string_view a, std::u16string_view b) { return Collate(a, b, true); }
-bool AnsiSameStr(std::u16string_view a, std::u16string_view b) { return a == b; }
-bool AnsiSameText(std::u16string_view a, std::u16string_view b) { return Collate(a, b, true) == 0; }
-String AnsiUpperCase(std::u16string_view s) { return IcuCase(s, true); }
-String AnsiLowerCase(std::u16string_view s) { return IcuCase(s, false); }
+int AnsiCompareStr(std::u16string_view a, std::u16string_view b) {
+  return Collate(a, b, false);
+}
+int AnsiCompareText(std::u16string_view a, std::u16string_view b) {
+  return Collate(a, b, true);
+}
+bool AnsiSameStr(std::u16string_view a, std::u16string_view b) {
+  return a == b;
+}
+namespace {
+bool PrintableAscii(std::u16string_view s) {
+  for (Char c : s)
+    if (c < u' ' || c > u'~') return false;
+  return true;
+}
+}  // namespace
+
+bool AnsiSameText(std::u16string_view a, std::u16string_view b) {
+  // Names are matched this way on every use. Printable ASCII has no ignorable characters,
+  // contractions or expansions under the collator, and a letter differs from its other case at
+  // the third level only, so for such texts the collator's answer is a plain ASCII case fold.
+  if (PrintableAscii(a) && PrintableAscii(b)) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+  }
+  return Collate(a, b, true) == 0;
+}
+String AnsiUpperCase(std::u16string_view s) {
+  return IcuCase(s, true);
+}
+String AnsiLowerCase(std::u16string_view s) {
+  return IcuCase(s, false);
+}
 
 String UIntToStr(UInt64 value) {
   Char buf[24];
@@ -216,9 +251,13 @@ String IntToStr(Int64 value) {
   return UIntToStr(static_cast<UInt64>(value));
 }
 
-static bool IsTrimmed(Char c) { return c <= u' '; }
+static bool IsTrimmed(Char c) {
+  return c <= u' ';
+}
 
-String Trim(std::u16string_view s) { return TrimRight(TrimLeft(s)); }
+String Trim(std::u16string_view s) {
+  return TrimRight(TrimLeft(s));
+}
 
 String TrimLeft(std::u16string_view s) {
   size_t i = 0;

@@ -22,12 +22,14 @@ constexpr Integer kConstantSlot = vqctConstant;
 constexpr Integer kLocalVarSlot = vqctLocalVariable;
 constexpr Integer kSyntaxErrorSlot = vqctSyntaxError;
 
+// Searched from the end: the node going is nearly always the last one added, or the last one
+// left while a list is freed.
 template <class T>
 Integer EraseFrom(std::vector<T*>& aList, TvqRelative* aChild) {
-  auto it = std::find(aList.begin(), aList.end(), aChild);
-  if (it == aList.end()) return -1;
-  const auto index = static_cast<Integer>(it - aList.begin());
-  aList.erase(it);
+  auto it = std::find(aList.rbegin(), aList.rend(), aChild);
+  if (it == aList.rend()) return -1;
+  const auto index = static_cast<Integer>(aList.rend() - it - 1);
+  aList.erase(std::next(it).base());
   return index;
 }
 
@@ -90,9 +92,9 @@ void TvqProgram::AddChild(TvqRelative* aChild) {
       break;
   }
   if (Is<TvqStatement>(aChild)) {
-    auto* statement = static_cast<TvqStatement*>(aChild);
-    if (std::find(FStatements.begin(), FStatements.end(), statement) == FStatements.end())
-      FStatements.push_back(statement);
+    // Children only arrive through SetParent and SetChildType, which take the node out of this
+    // program first, so a statement is never listed twice and needs no search here.
+    FStatements.push_back(static_cast<TvqStatement*>(aChild));
     return;
   }
   TvqStatement::AddChild(aChild);
@@ -104,14 +106,20 @@ Integer TvqProgram::RemoveChild(TvqRelative* aChild) {
     case kResultSlot:
       // A retired result must not clear the slot of the one that replaced it.
       return aChild == ResultValue() ? TvqStatement::RemoveChild(aChild) : -1;
+    // A node of these slots that is not of the slot's kind was listed with the statements or
+    // the plain children, and is looked for there.
     case kParameterSlot:
-      return EraseFrom(FParameters, aChild);
+      if (const Integer index = EraseFrom(FParameters, aChild); index >= 0) return index;
+      break;
     case kConstantSlot:
-      return EraseFrom(FConstants, aChild);
+      if (const Integer index = EraseFrom(FConstants, aChild); index >= 0) return index;
+      break;
     case kLocalVarSlot:
-      return EraseFrom(FLocalVars, aChild);
+      if (const Integer index = EraseFrom(FLocalVars, aChild); index >= 0) return index;
+      break;
     case kSyntaxErrorSlot:
-      return EraseFrom(FSyntaxErrors, aChild);
+      if (const Integer index = EraseFrom(FSyntaxErrors, aChild); index >= 0) return index;
+      break;
     default:
       break;
   }
@@ -147,8 +155,20 @@ template <class T>
 void TvqProgram::FreeList(std::vector<T*>& aList) {
   while (!aList.empty()) {
     T* node = aList.back();
-    aList.pop_back();
-    Discard(node);
+    if (FRunDepth > 0) {
+      aList.pop_back();
+      FRetired.push_back(node);
+      continue;
+    }
+    // Freed while still listed, so its leaving finds it at once at the end instead of searching
+    // the whole list in vain.
+    try {
+      node->Free();
+    } catch (...) {
+      if (!aList.empty() && aList.back() == node) aList.pop_back();
+      throw;
+    }
+    if (!aList.empty() && aList.back() == node) aList.pop_back();
   }
 }
 

@@ -65,9 +65,12 @@ Integer TvqRelative::IndexOfChild(TvqRelative* aChild) {
 }
 
 Integer TvqRelative::RemoveChild(TvqRelative* aChild) {
-  Integer index = TvqRelative::IndexOfChild(aChild);
-  if (index < 0) return -1;
-  FChildren->erase(FChildren->begin() + index);
+  // Searched from the end: children are freed last first, so the one leaving is found at once.
+  if (!FChildren) return -1;
+  auto it = std::find(FChildren->rbegin(), FChildren->rend(), aChild);
+  if (it == FChildren->rend()) return -1;
+  const auto index = static_cast<Integer>(FChildren->rend() - it - 1);
+  FChildren->erase(std::next(it).base());
   ChildListChanged();
   return index;
 }

@@ -26,5 +26,38 @@ TEST(CollationTest, WorksWhileAThreadEnds) {
   EXPECT_EQ(result, 0);
 }
 
+// Sameness ignoring case must agree with the collator's order ignoring case, whichever way it
+// is worked out.
+TEST(CollationTest, SameTextAgreesWithCompareText) {
+  for (Char x = u' '; x <= u'~'; ++x)
+    for (Char y = u' '; y <= u'~'; ++y) {
+      const String a(1, x), b(1, y);
+      ASSERT_EQ(AnsiSameText(a, b), AnsiCompareText(a, b) == 0) << int(x) << ' ' << int(y);
+    }
+  const struct {
+    const Char* A;
+    const Char* B;
+    bool Same;
+  } cases[] = {
+      {u"Caption", u"CAPTION", true},
+      {u"Font.Size", u"font.size", true},
+      {u"Width", u"Widths", false},
+      {u"", u"", true},
+      {u"a b", u"ab", false},
+      {u"a-b", u"ab", false},
+      {u"Größe", u"GROSSE", false},
+      {u"a\x01"
+       u"b",
+       u"ab", true},
+      {u"Élan", u"élan", true},
+      {u"Elan", u"élan", false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(AnsiSameText(cases[i].A, cases[i].B), cases[i].Same) << "case " << i;
+    EXPECT_EQ(AnsiSameText(cases[i].A, cases[i].B), AnsiCompareText(cases[i].A, cases[i].B) == 0)
+        << "case " << i;
+  }
+}
+
 }  // namespace
 }  // namespace quillary
