@@ -158,10 +158,10 @@ void TkwFileUtils::GetFileNamesForDirectory(const String& aDirectory, const Stri
 
 void TkwFileUtils::GetFileNamesForDirectory(const String& aPathWithFileSpec, TStrings* aList) const {
   if (!aList) return;
-  std::string spec = LocalFileName(aPathWithFileSpec);
-  std::size_t slash = spec.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : spec.substr(0, slash));
-  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  std::string path = LocalFileName(aPathWithFileSpec);
+  std::size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
   std::vector<TSearchRec> entries;
   if (!FindEntries(folder, pattern, entries)) return;
   for (const TSearchRec& e : entries)

@@ -47,7 +47,7 @@ class TkwFileUtils : public TObject {
   // Virtual class operations, in slot order.
   virtual void GetFileNamesForDirectory(const String& aDirectory, const String& aFileExtension,
                                         TStrings* aList) const;
-  // Adds (the list is not cleared) the names of the entries that match the specification and are
+  // Adds (the list is not cleared) the names of the entries that match the path and pattern and are
   // not directories, sorted by name.
   virtual void GetFileNamesForDirectory(const String& aPathWithFileSpec, TStrings* aList) const;
   // The entry of exactly that name (links followed); false when there is none.

@@ -74,7 +74,7 @@ class TDevMode {
   // The bytes as they are.
   explicit TDevMode(TBytes aBytes) : FBytes(std::move(aBytes)) {}
   // A fresh block of the full layout with aDriverExtra driver bytes: the device name (cut to 31
-  // units), the spec version and both size fields set, everything else zero.
+  // units), the version field and both size fields set, everything else zero.
   static TDevMode Make(const String& aDeviceName, Word aDriverExtra = 0);
 
   std::size_t Size() const { return FBytes.size(); }

@@ -33,7 +33,7 @@ TClass ClassOf() {
   return &T::StaticClass();
 }
 
-struct TParamSpec {
+struct TParamEntry {
   const Char* Name;
   TvqDataType DataType;
   TClassOf Class = nullptr;
@@ -41,7 +41,7 @@ struct TParamSpec {
   bool IsVar = false;
 };
 
-struct TMemberSpec {
+struct TMemberEntry {
   const Char* Name;
   TMemberKind Kind;
   TvqDataType DataType = daUnknown;  // mkValue
@@ -50,28 +50,28 @@ struct TMemberSpec {
   bool ReadOnly = false;
   bool Listed = true;
   bool Default = false;  // answers the empty name: List[i]
-  std::vector<TParamSpec> Params = {};
+  std::vector<TParamEntry> Params = {};
 };
 
-using TMemberTable = std::vector<TMemberSpec>;
+using TMemberTable = std::vector<TMemberEntry>;
 
-const TMemberSpec* FindMember(const TMemberTable& aTable, const String& aName) {
-  for (const TMemberSpec& m : aTable)
+const TMemberEntry* FindMember(const TMemberTable& aTable, const String& aName) {
+  for (const TMemberEntry& m : aTable)
     if (aName.empty() ? m.Default : SameText(aName, m.Name)) return &m;
   return nullptr;
 }
 
 void ListMembers(const TMemberTable& aTable, TvqPropList* aPropList) {
   if (!aPropList) return;
-  for (const TMemberSpec& m : aTable)
+  for (const TMemberEntry& m : aTable)
     if (m.Listed && m.Kind != mkMethod) aPropList->AddProp(m.Name);
-  for (const TMemberSpec& m : aTable)
+  for (const TMemberEntry& m : aTable)
     if (m.Listed && m.Kind == mkMethod) aPropList->AddMethod(m.Name);
 }
 
 bool DescribeMember(const TvqRTTI* aRTTI, const TMemberTable& aTable, const String& aName,
                     TvqPropRec& aPropRec) {
-  const TMemberSpec* m = FindMember(aTable, aName);
+  const TMemberEntry* m = FindMember(aTable, aName);
   if (!m) return false;
   switch (m->Kind) {
     case mkValue:
@@ -95,10 +95,10 @@ bool DescribeMember(const TvqRTTI* aRTTI, const TMemberTable& aTable, const Stri
 
 // A new parameter list for a method or indexed member of the table; nil for other names.
 TvqParamList* MemberParams(const TMemberTable& aTable, const String& aName) {
-  const TMemberSpec* m = aName.empty() ? nullptr : FindMember(aTable, aName);
+  const TMemberEntry* m = aName.empty() ? nullptr : FindMember(aTable, aName);
   if (!m || (m->Kind != mkMethod && m->Kind != mkIndexed)) return nullptr;
   auto* params = NewObject<TvqParamList>();
-  for (const TParamSpec& p : m->Params)
+  for (const TParamEntry& p : m->Params)
     params->AddParam(p.Name, p.DataType, p.Class ? p.Class() : nullptr, String(), p.IsConst, p.IsVar);
   return params;
 }
@@ -223,21 +223,21 @@ bool CreateInto(TvqParamList* aParams) {
 // ---------------------------------------------------------------------------------------------
 // The tables
 
-const TParamSpec pIndex{u"Index", daInteger};
-const TParamSpec pIndex1{u"Index1", daInteger};
-const TParamSpec pIndex2{u"Index2", daInteger};
-const TParamSpec pCurIndex{u"CurIndex", daInteger};
-const TParamSpec pNewIndex{u"NewIndex", daInteger};
-const TParamSpec pString{u"String", daString};
-const TParamSpec pFileName{u"FileName", daString};
-const TParamSpec pConstFilename{u"Filename", daString, nullptr, true};
-const TParamSpec pResultInteger{u"Result", daInteger};
-const TParamSpec pResultString{u"Result", daString};
-const TParamSpec pResultBoolean{u"Result", daBoolean};
-const TParamSpec pResultObject{u"Result", daClass, &ClassOf<TObject>};
-const TParamSpec pItem{u"Item", daClass, &ClassOf<TObject>};
-const TParamSpec pStrings{u"Strings", daClass, &ClassOf<TStrings>};
-const TParamSpec pObject{u"Object", daClass, &ClassOf<TObject>};
+const TParamEntry pIndex{u"Index", daInteger};
+const TParamEntry pIndex1{u"Index1", daInteger};
+const TParamEntry pIndex2{u"Index2", daInteger};
+const TParamEntry pCurIndex{u"CurIndex", daInteger};
+const TParamEntry pNewIndex{u"NewIndex", daInteger};
+const TParamEntry pString{u"String", daString};
+const TParamEntry pFileName{u"FileName", daString};
+const TParamEntry pConstFilename{u"Filename", daString, nullptr, true};
+const TParamEntry pResultInteger{u"Result", daInteger};
+const TParamEntry pResultString{u"Result", daString};
+const TParamEntry pResultBoolean{u"Result", daBoolean};
+const TParamEntry pResultObject{u"Result", daClass, &ClassOf<TObject>};
+const TParamEntry pItem{u"Item", daClass, &ClassOf<TObject>};
+const TParamEntry pStrings{u"Strings", daClass, &ClassOf<TStrings>};
+const TParamEntry pObject{u"Object", daClass, &ClassOf<TObject>};
 
 const TMemberTable& ListMembers() {
   static const TMemberTable table = {
@@ -514,7 +514,7 @@ QUILLARY_VQ_TABLE_OPS(TvqTkwBorderRTTI, TkwBorder, BorderMembers)
 bool TvqTListRTTI::CallMethod(TObject* aObject, const String& aMethodName, TvqParamList* aParams,
                               bool aGet) const {
   auto* list = SelfAs<TList>(aObject);
-  const TMemberSpec* m = list && !aMethodName.empty() ? FindMember(ListMembers(), aMethodName) : nullptr;
+  const TMemberEntry* m = list && !aMethodName.empty() ? FindMember(ListMembers(), aMethodName) : nullptr;
   if (!m || m->Kind == mkValue) return inherited::CallMethod(aObject, aMethodName, aParams, aGet);
   if (!HasParams(aParams, static_cast<Integer>(m->Params.size()))) return false;
   // An object list's own operations apply to it, so that its ownership rules hold.
@@ -598,7 +598,7 @@ bool TvqObjectListRTTI::SetPropValue(TObject* aObject, const String& aPropName, 
 bool TvqTStringsRTTI::CallMethod(TObject* aObject, const String& aMethodName, TvqParamList* aParams,
                                  bool aGet) const {
   auto* lines = SelfAs<TStrings>(aObject);
-  const TMemberSpec* m = lines && !aMethodName.empty() ? FindMember(StringsMembers(), aMethodName) : nullptr;
+  const TMemberEntry* m = lines && !aMethodName.empty() ? FindMember(StringsMembers(), aMethodName) : nullptr;
   if (!m || m->Kind == mkValue) return inherited::CallMethod(aObject, aMethodName, aParams, aGet);
   if (!HasParams(aParams, static_cast<Integer>(m->Params.size()))) return false;
   const String& name = aMethodName;

@@ -79,14 +79,14 @@ class TFakeProgram : public TCountedNode {
   String GetProgramName() const override { return Name; }
 };
 
-// A new free-standing value from a short spec: "i:5" Integer, "l:5" Int64, "f:1.5" Single, "d:1.5"
+// A new free-standing value from a short text form: "i:5" Integer, "l:5" Int64, "f:1.5" Single, "d:1.5"
 // Double, "e:1.5" Extended, "c:1.5" Currency, "s:abc" String, "ch:a" Char, "b:1" Boolean,
 // "dt:1.5" date-time, "da:1.5" date, "t:0.5" time, "v:5" / "vs:abc" / "vb:1" / "vnull" / "vempty"
 // variants, "en:3" enumeration of type TkwUnitType; "nil" gives nil.
-inline TvqValue* MakeValue(const std::string& aSpec) {
-  const auto colon = aSpec.find(':');
-  const std::string kind = aSpec.substr(0, colon);
-  const std::string text = colon == std::string::npos ? std::string() : aSpec.substr(colon + 1);
+inline TvqValue* MakeValue(const std::string& aForm) {
+  const auto colon = aForm.find(':');
+  const std::string kind = aForm.substr(0, colon);
+  const std::string text = colon == std::string::npos ? std::string() : aForm.substr(colon + 1);
   const String wide = UTF8ToString(text);
   auto number = [&] { return std::stod(text); };
   if (kind == "nil") return nullptr;
@@ -109,7 +109,7 @@ inline TvqValue* MakeValue(const std::string& aSpec) {
   if (kind == "vnull") return NewObject<TvqVariantValue>(Null());
   if (kind == "vempty") return NewObject<TvqVariantValue>(Variant());
   if (kind == "en") return NewObject<TvqEnumValue>(u"TkwUnitType", static_cast<Integer>(std::stol(text)));
-  throw std::invalid_argument("bad value spec " + aSpec);
+  throw std::invalid_argument("bad value text " + aForm);
 }
 
 // A program with a bin and literal values hung below it, as the compiler leaves them.
@@ -117,8 +117,8 @@ class TValueFixture {
  public:
   TOwned<TFakeProgram> Program{NewObject<TFakeProgram>()};
   // A literal owned by the program; nil for "nil".
-  TvqValue* Literal(const std::string& aSpec) {
-    TvqValue* value = MakeValue(aSpec);
+  TvqValue* Literal(const std::string& aForm) {
+    TvqValue* value = MakeValue(aForm);
     if (value) value->SetParent(Program.get());
     return value;
   }
