@@ -27,8 +27,7 @@ void WriteUserScheme(const char16_t* aKey, Integer aValue) {
 
 template <class Menu>
 TkwTBXItem* AddSchemeItem(Menu* aMenu, const char16_t* aCaption, Integer aIndex, Integer aUserScheme) {
-  auto* item = NewObject<TkwTBXItem>(nullptr);
-  aMenu->Add(item);
+  TkwTBXItem* item = aMenu->AddChildItem();
   item->SetCaption(aCaption);
   item->SetTag(aIndex);
   item->SetAutoCheck(true);
@@ -195,11 +194,6 @@ TkwTBCustomItem* TkwTBXOffice2007ThemeBase::GetSubMenu() {
 
 // ---- Menus -----------------------------------------------------------------------------------
 
-void TkwTBXOffice2003Menu::AfterConstruction() {
-  inherited::AfterConstruction();
-  CreateControls();
-}
-
 void TkwTBXOffice2003Menu::CreateControls() {
   Integer user = kwOffice2003Scheme()->UserScheme();
   FBlue = AddSchemeItem(this, u"Blue", 0, user);
@@ -216,11 +210,6 @@ void TkwTBXOffice2003Menu::ehItem_Click(TObject* Sender) {
   auto* item = As<TkwTBCustomItem>(Sender);
   kwOffice2003Scheme()->SetUserScheme(TOffice2003UserScheme(item->Tag()));
   if (item->Parent()) item->Parent()->Click();
-}
-
-void TkwTBXOffice2007Menu::AfterConstruction() {
-  inherited::AfterConstruction();
-  CreateControls();
 }
 
 void TkwTBXOffice2007Menu::CreateControls() {

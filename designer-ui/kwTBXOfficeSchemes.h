@@ -119,11 +119,10 @@ class TkwTBXOffice2003Menu : public TkwSubMenuItem {
  public:
   explicit TkwTBXOffice2003Menu(TComponent* AOwner) : TkwSubMenuItem(AOwner) {}
   // Builds the four items.
-  void AfterConstruction() override;
-  virtual void CreateControls();
+  void CreateControls() override;
   // Before the menu opens: checks the item of the current choice.
   virtual void DoPopup();
-  virtual void LanguageChanged() {}
+  void LanguageChanged() override {}
   void ehItem_Click(TObject* Sender);
 
   TkwTBXItem* Blue() const { return FBlue; }
@@ -145,10 +144,9 @@ class TkwTBXOffice2007Menu : public TkwSubMenuItem {
   QUILLARY_CLASS(TkwTBXOffice2007Menu, TkwSubMenuItem)
  public:
   explicit TkwTBXOffice2007Menu(TComponent* AOwner) : TkwSubMenuItem(AOwner) {}
-  void AfterConstruction() override;
-  virtual void CreateControls();
+  void CreateControls() override;
   virtual void DoPopup();
-  virtual void LanguageChanged() {}
+  void LanguageChanged() override {}
   void ehItem_Click(TObject* Sender);
 
   TkwTBXItem* Blue() const { return FBlue; }

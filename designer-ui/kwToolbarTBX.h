@@ -2,21 +2,11 @@
 // theme's options sub menu, and the choice kept in the settings under "ThemeInfo".
 #pragma once
 
-#include "platform/ui/tb_items.h"
+#include "designer-ui/kwToolItems.h"
 
 namespace quillary {
 
 class TStrings;
-
-// Base of the designer's sub menus.
-class TkwSubMenuItem : public TkwTBXSubmenuItem {
-  QUILLARY_CLASS(TkwSubMenuItem, TkwTBXSubmenuItem)
- public:
-  explicit TkwSubMenuItem(TComponent* AOwner) : TkwTBXSubmenuItem(AOwner) {}
-
- protected:
-  ~TkwSubMenuItem() override = default;
-};
 
 class TkwThemeManager {
  public:

@@ -9,6 +9,7 @@ namespace quillary {
 void TMenuItem::BeforeDestruction() {
   if (FParent) FParent->Remove(this);
   Clear();
+  FActionLink.reset();
   inherited::BeforeDestruction();
 }
 
@@ -82,7 +83,19 @@ void TMenuItem::SetGroupIndex(Byte aValue) {
 void TMenuItem::Click() {
   if (!FEnabled) return;
   if (FAutoCheck) SetChecked(FRadioItem ? true : !FChecked);
-  if (FOnClick) FOnClick(this);
+  if (FOnClick)
+    FOnClick(this);
+  else if (FActionLink)
+    FActionLink->Execute();
+}
+
+void TMenuItem::SetAction(TBasicAction* aValue) {
+  if (!aValue) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink.reset(NewObject<TActionLink>(this));
+  FActionLink->SetAction(aValue);
 }
 
 TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), FItems(NewObject<TMenuItem>(nullptr)) {}

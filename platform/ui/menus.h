@@ -7,6 +7,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/strings.h"
 #include "platform/classes/component.h"
+#include "platform/ui/actions.h"
 
 namespace quillary {
 
@@ -53,6 +54,11 @@ class TMenuItem : public TComponent {
   void SetVisible(bool aValue) { FVisible = aValue; }
   Integer ImageIndex() const { return FImageIndex; }
   void SetImageIndex(Integer aValue) { FImageIndex = aValue; }
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer aValue) { FHelpContext = aValue; }
+  // The action the item runs when it has no OnClick; forgotten when the action is freed.
+  TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+  void SetAction(TBasicAction* aValue);
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut aValue) { FShortCut = aValue; }
   bool IsLine() const { return FCaption == u"-"; }
@@ -60,7 +66,7 @@ class TMenuItem : public TComponent {
   void SetOnClick(TNotifyEvent aValue) { FOnClick = aValue; }
 
   // What choosing the item does: nothing when it is disabled; else AutoCheck toggles (a radio item
-  // only checks), then OnClick runs.
+  // only checks), then OnClick runs, or the action executes when there is no OnClick.
   virtual void Click();
 
   QUILLARY_PUBLISHED(b) {
@@ -68,6 +74,7 @@ class TMenuItem : public TComponent {
     QUILLARY_PROPERTY(b, Checked).Default(false);
     QUILLARY_PROPERTY(b, Enabled).Default(true);
     QUILLARY_PROPERTY(b, GroupIndex).Default(0);
+    QUILLARY_PROPERTY(b, HelpContext).Default(0);
     QUILLARY_PROPERTY(b, Hint);
     QUILLARY_PROPERTY(b, ImageIndex).Default(-1);
     QUILLARY_PROPERTY(b, RadioItem).Default(false);
@@ -86,8 +93,9 @@ class TMenuItem : public TComponent {
   bool FChecked = false, FRadioItem = false, FAutoCheck = false;
   bool FEnabled = true, FVisible = true;
   Byte FGroupIndex = 0;
-  Integer FImageIndex = -1;
+  Integer FImageIndex = -1, FHelpContext = 0;
   TShortCut FShortCut = 0;
+  TOwned<TActionLink> FActionLink;
   TNotifyEvent FOnClick;
 };
 

@@ -12,6 +12,8 @@ QUILLARY_ENUM(TTBChevronPriority, tbcpHighest, tbcpLowest)
 QUILLARY_ENUM(TTBDockPosition, dpTop, dpBottom, dpLeft, dpRight)
 using TTBDockPositions = Set<TTBDockPosition, 8>;
 QUILLARY_ENUM(TTBDragHandleStyle, dhNone, dhSingle, dhDouble)
+// Whether a bar may float, and whether it may move to another dock.
+QUILLARY_ENUM(TTBDockMode, dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks)
 QUILLARY_ENUM(TTBToolbarOption, tboDefault, tboDropdownArrow, tboImageAboveCaption, tboNoRotation,
               tboSameWidth, tboShowHint, tboToolbarStyle, tboToolbarSize)
 using TTBToolbarOptions = Set<TTBToolbarOption, 8>;
@@ -62,6 +64,8 @@ class TkwTBXToolbar : public TWinControl {
   void SetMenuBar(bool aValue) { FMenuBar = aValue; }
   TTBDragHandleStyle DragHandleStyle() const { return FDragHandleStyle; }
   void SetDragHandleStyle(TTBDragHandleStyle aValue) { FDragHandleStyle = aValue; }
+  TTBDockMode DockMode() const { return FDockMode; }
+  void SetDockMode(TTBDockMode aValue) { FDockMode = aValue; }
 
   // Where the bar goes when it floats, in screen pixels.
   TPoint FloatingPosition() const { return FFloatingPosition; }
@@ -90,6 +94,7 @@ class TkwTBXToolbar : public TWinControl {
   bool FUpdateActions = true, FMenuBar = false, FFloating = false;
   TTBToolbarOptions FOptions;
   TTBDragHandleStyle FDragHandleStyle = dhDouble;
+  TTBDockMode FDockMode = dmCanFloat;
   TPoint FFloatingPosition;
   Integer FDockPos = -1, FDockRow = 0;
 };
