@@ -78,8 +78,8 @@ class TkwToolPalette : public TPersistent {
   TkwTBXSeparatorItem* AddSeparator();
 
   bool Enabled() const { return FEnabled; }
-  // Enables or disables the parent item; its children follow only when the first of them does
-  // not show Value already (children that agree with the first are taken as set by the palette).
+  // Enables or disables the parent item, then its children, unless the first child shows Value
+  // already: then the children stay as they are.
   void SetEnabled(bool Value);
   TBasicAction* Action() const { return FAction; }
   // Binds the action, and the action link when there is one.
