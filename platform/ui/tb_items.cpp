@@ -110,6 +110,12 @@ void TkwTBCustomItem::SetChecked(bool aValue) {
   Changed();
 }
 
+void TkwTBCustomItem::SetOptions(TTBItemOptions aValue) {
+  if (aValue == FOptions) return;
+  FOptions = aValue;
+  Changed();
+}
+
 void TkwTBCustomItem::SetImageIndex(Integer aValue) {
   if (aValue == FImageIndex) return;
   FImageIndex = aValue;
@@ -182,16 +188,43 @@ void TkwTBXComboBoxItem::DoPopup() {
   if (OnPopup()) OnPopup()(this);
 }
 
-void TkwTBXToolPalette::HandleClickCell(Integer ACol, Integer ARow) {
-  if (!Enabled() || ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) return;
-  Click();
-  DoCellClick(ACol, ARow);
+void TkwTBXToolPalette::SetColCount(Byte aValue) {
+  if (aValue == FColCount) return;
+  FColCount = aValue;
+  Changed();
 }
 
-void TkwTBXToolPalette::DoCellClick(Integer& ACol, Integer& ARow) {
+void TkwTBXToolPalette::SetRowCount(Byte aValue) {
+  if (aValue == FRowCount) return;
+  FRowCount = aValue;
+  Changed();
+}
+
+void TkwTBXToolPalette::SetSelectedCell(TPoint aValue) {
+  if (aValue == FSelectedCell) return;
+  FSelectedCell = aValue;
+  Changed();
+  DoChange();
+}
+
+bool TkwTBXToolPalette::CanClickCell(Integer ACol, Integer ARow) const {
+  return Enabled() && ACol >= 0 && ARow >= 0 && ACol < FColCount && ARow < FRowCount;
+}
+
+void TkwTBXToolPalette::HandleClickCell(Integer ACol, Integer ARow) {
+  if (!CanClickCell(ACol, ARow)) return;
+  Click();
+  if (DoCellClick(ACol, ARow)) SetSelectedCell(TPoint{ACol, ARow});
+}
+
+bool TkwTBXToolPalette::DoCellClick(Integer& ACol, Integer& ARow) {
   bool allow = true;
   if (FOnCellClick) FOnCellClick(this, ACol, ARow, allow);
-  if (allow) FSelectedCell = TPoint{ACol, ARow};
+  return allow;
+}
+
+void TkwTBXToolPalette::DoChange() {
+  if (FOnChange) FOnChange(this);
 }
 
 TClass TkwTBXToolPalette::GetItemViewerClass() const {
@@ -267,11 +300,16 @@ void TkwTBXToolViewer::Paint(TCanvas* aCanvas, const TRect& aClientArea, bool aI
                        aClientArea.Left + (col + 1) * CellWidth(),
                        aClientArea.Top + (row + 1) * CellHeight()};
       TkwTBXItemInfo info = InfoOf(palette, View(), false, false);
-      info.Selected = palette->SelectedCell().X == col && palette->SelectedCell().Y == row;
+      info.Selected = IsCellSelected(col, row);
       theme->PaintButton(aCanvas, cell, info);
       const Integer index = row * palette->ColCount() + col;
       if (images && index < images->Count()) theme->PaintImage(aCanvas, cell, info, images, index);
     }
+}
+
+bool TkwTBXToolViewer::IsCellSelected(Integer ACol, Integer ARow) const {
+  auto* palette = dynamic_cast<TkwTBXToolPalette*>(Item());
+  return palette && palette->SelectedCell() == TPoint{ACol, ARow};
 }
 
 }  // namespace quillary

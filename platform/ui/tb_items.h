@@ -3,8 +3,10 @@
 // edit, combo-box, separator and palette items; item viewers stand for an item shown in a view.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/base/set.h"
 #include "platform/classes/stringlist.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/controls.h"
@@ -15,6 +17,12 @@ class TImageList;
 class TkwTBXItemViewer;
 
 using TkwTBShortCut = Word;
+
+// Items and bars share the pack's one set of options; its members (tboShowHint and the others)
+// are listed with the bars, which needed them first.
+enum TTBToolbarOption : std::uint8_t;
+using TTBItemOption = TTBToolbarOption;
+using TTBItemOptions = Set<TTBItemOption, 8>;
 
 class TkwTBCustomItem : public TComponent {
   QUILLARY_CLASS(TkwTBCustomItem, TComponent)
@@ -68,6 +76,8 @@ class TkwTBCustomItem : public TComponent {
   void SetMinHeight(Integer aValue) { FMinHeight = aValue; }
   Integer MinWidth() const { return FMinWidth; }
   void SetMinWidth(Integer aValue) { FMinWidth = aValue; }
+  TTBItemOptions Options() const { return FOptions; }
+  void SetOptions(TTBItemOptions aValue);
   bool ToolBoxPopup() const { return FToolBoxPopup; }
   void SetToolBoxPopup(bool aValue) { FToolBoxPopup = aValue; }
   TNotifyEvent OnClick() const { return FOnClick; }
@@ -113,6 +123,7 @@ class TkwTBCustomItem : public TComponent {
   bool FEnabled = true, FVisible = true, FChecked = false, FAutoCheck = false, FToolBoxPopup = false;
   Integer FGroupIndex = 0, FImageIndex = -1, FHelpContext = 0, FMinHeight = 0, FMinWidth = 0;
   TkwTBShortCut FShortCut = 0;
+  TTBItemOptions FOptions;
   TImageList* FImages = nullptr;
   TNotifyEvent FOnClick;
   Integer FUpdateCount = 0, FChangeCount = 0;
@@ -226,28 +237,37 @@ class TkwTBXToolPalette : public TkwTBXItem {
       Method<void(TkwTBXToolPalette* Sender, Integer& ACol, Integer& ARow, bool& AllowChange)>;
   explicit TkwTBXToolPalette(TComponent* AOwner) : TkwTBXItem(AOwner) {}
   Byte ColCount() const { return FColCount; }
-  virtual void SetColCount(Byte aValue) { FColCount = aValue; }
+  // A new count is announced as a change of the item.
+  virtual void SetColCount(Byte aValue);
   Byte RowCount() const { return FRowCount; }
-  virtual void SetRowCount(Byte aValue) { FRowCount = aValue; }
-  // The selected cell; (-1, -1) for none.
+  virtual void SetRowCount(Byte aValue);
+  // The selected cell; (-1, -1) for none. Another cell is announced as a change of the item,
+  // then through DoChange.
   TPoint SelectedCell() const { return FSelectedCell; }
-  void SetSelectedCell(TPoint aValue) { FSelectedCell = aValue; }
+  void SetSelectedCell(TPoint aValue);
   TCellClickEvent OnCellClick() const { return FOnCellClick; }
   void SetOnCellClick(TCellClickEvent aValue) { FOnCellClick = aValue; }
-  // What clicking a cell does: the item's click, then DoCellClick; a cell outside the grid or a
-  // disabled palette does nothing.
-  void HandleClickCell(Integer ACol, Integer ARow);
+  TNotifyEvent OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent aValue) { FOnChange = aValue; }
+  // What clicking a cell does: the item's click, then DoCellClick, then the cell it allows is
+  // selected; a cell outside the grid or a disabled palette does nothing.
+  virtual void HandleClickCell(Integer ACol, Integer ARow);
   TClass GetItemViewerClass() const override;
 
  protected:
   ~TkwTBXToolPalette() override = default;
-  // Runs OnCellClick, which may change the cell or refuse it; selects the cell it allows.
-  virtual void DoCellClick(Integer& ACol, Integer& ARow);
+  // Whether a click on the cell counts: the palette is enabled and the cell is in its grid.
+  bool CanClickCell(Integer ACol, Integer ARow) const;
+  // Runs OnCellClick, which may change the cell or refuse it; answers whether it allows it.
+  virtual bool DoCellClick(Integer& ACol, Integer& ARow);
+  // Runs OnChange.
+  virtual void DoChange();
 
  private:
   Byte FColCount = 1, FRowCount = 1;
   TPoint FSelectedCell{-1, -1};
   TCellClickEvent FOnCellClick;
+  TNotifyEvent FOnChange;
 };
 
 // An item shown in a view: its place there, and repainting asked of the view.
@@ -287,11 +307,16 @@ class TkwTBXToolViewer : public TkwTBXItemViewer {
   virtual bool GetCellAt(Integer X, Integer Y, Integer& Col, Integer& Row) const;
   Integer CellWidth() const;
   Integer CellHeight() const;
+  // Paints the cells row by row, each row from its first column to its last, every cell in the
+  // selected look that IsCellSelected answers for it.
   void Paint(TCanvas* aCanvas, const TRect& aClientArea, bool aIsHoverItem, bool aIsPushed,
              bool aUseDisabledShadow) override;
 
  protected:
   ~TkwTBXToolViewer() override = default;
+  // Whether the cell shows as selected: here, whether it is the palette's selected cell. A viewer
+  // of a palette that selects otherwise answers from that palette.
+  virtual bool IsCellSelected(Integer ACol, Integer ARow) const;
 };
 
 }  // namespace quillary

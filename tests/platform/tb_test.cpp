@@ -143,12 +143,16 @@ TEST(ToolItems, PaletteCellsAreChosenInsideTheGridOnly) {
     }
   } refuse;
   palette->SetOnCellClick(MakeMethod<&Refuse::On>(&refuse));
+  TCounter changes;
+  palette->SetOnChange(changes.Event());
   palette->HandleClickCell(2, 1);
   EXPECT_EQ(palette->SelectedCell(), (TPoint{2, 1}));
   palette->HandleClickCell(3, 0);  // refused
   palette->HandleClickCell(4, 0);  // outside
+  palette->HandleClickCell(2, 1);  // selected already: no change
   EXPECT_EQ(palette->SelectedCell(), (TPoint{2, 1}));
-  EXPECT_EQ(refuse.Calls, 2);
+  EXPECT_EQ(refuse.Calls, 3);
+  EXPECT_EQ(changes.N, 1);
   TOwned<TkwTBXItemViewer> viewer(
       TkwTBXItemViewer::Make(palette->GetItemViewerClass(), palette.get(), nullptr));
   auto* tool = dynamic_cast<TkwTBXToolViewer*>(viewer.get());
