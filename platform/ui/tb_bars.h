@@ -14,9 +14,6 @@ using TTBDockPositions = Set<TTBDockPosition, 8>;
 QUILLARY_ENUM(TTBDragHandleStyle, dhNone, dhSingle, dhDouble)
 // Whether a bar may float, and whether it may move to another dock.
 QUILLARY_ENUM(TTBDockMode, dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks)
-QUILLARY_ENUM(TTBToolbarOption, tboDefault, tboDropdownArrow, tboImageAboveCaption, tboNoRotation,
-              tboSameWidth, tboShowHint, tboToolbarStyle, tboToolbarSize)
-using TTBToolbarOptions = Set<TTBToolbarOption, 8>;
 
 class TkwTBXToolbar;
 

@@ -3,7 +3,6 @@
 // edit, combo-box, separator and palette items; item viewers stand for an item shown in a view.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/base/set.h"
@@ -18,11 +17,12 @@ class TkwTBXItemViewer;
 
 using TkwTBShortCut = Word;
 
-// Items and bars share the pack's one set of options; its members (tboShowHint and the others)
-// are listed with the bars, which needed them first.
-enum TTBToolbarOption : std::uint8_t;
+// Items and bars share the pack's one set of options.
+QUILLARY_ENUM(TTBToolbarOption, tboDefault, tboDropdownArrow, tboImageAboveCaption, tboNoRotation,
+              tboSameWidth, tboShowHint, tboToolbarStyle, tboToolbarSize)
+using TTBToolbarOptions = Set<TTBToolbarOption, 8>;
 using TTBItemOption = TTBToolbarOption;
-using TTBItemOptions = Set<TTBItemOption, 8>;
+using TTBItemOptions = TTBToolbarOptions;
 
 class TkwTBCustomItem : public TComponent {
   QUILLARY_CLASS(TkwTBCustomItem, TComponent)
