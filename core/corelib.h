@@ -51,3 +51,4 @@
 #include "designer-ui/kwToolResources.h"
 #include "designer-ui/kwTBXVclStyleTheme.h"
 #include "designer-ui/kwTBXOfficeSchemes.h"
+#include "designer-ui/kwTBXPanel.h"
