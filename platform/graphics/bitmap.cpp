@@ -316,6 +316,10 @@ class TMetafileContext : public TDeviceContext {
     TDeviceContext::SetClipPolygon(aPoints);
     Add([=](TDeviceContext& dc, const TMetafileMap& m) { dc.SetClipPolygon(m.Points(aPoints)); }, {});
   }
+  void ExcludeClipRect(const TRect& aRect) override {
+    TDeviceContext::ExcludeClipRect(aRect);
+    Add([=](TDeviceContext& dc, const TMetafileMap& m) { dc.ExcludeClipRect(m.R(aRect)); }, {});
+  }
   void ResetClip() override {
     TDeviceContext::ResetClip();
     Add([](TDeviceContext& dc, const TMetafileMap&) { dc.ResetClip(); }, {});

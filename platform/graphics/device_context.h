@@ -136,6 +136,8 @@ class TDeviceContext {
   // Clips to a figure within aRect (the corner size for rounded rectangles), or to a polygon.
   virtual void SetClipShape(TDCShape aShape, const TRect& aRect, TPoint aCorner = {});
   virtual void SetClipPolygon(const std::vector<TPoint>& aPoints);
+  // Takes aRect out of what may be drawn, within the clip there is (the whole surface without one).
+  virtual void ExcludeClipRect(const TRect& aRect);
   virtual void ResetClip();
   bool HasClip() const { return FClipOn; }
   TRect ClipBox() const;

@@ -410,6 +410,10 @@ void TCanvas::ClipToPolygon(const std::vector<TPoint>& Points) {
   if (HDC dc = Handle()) dc->SetClipPolygon(Points);
 }
 
+void TCanvas::ExcludeClipRect(const TRect& Rect) {
+  if (HDC dc = Handle()) dc->ExcludeClipRect(Rect);
+}
+
 void TCanvas::ResetClip() {
   if (HDC dc = Handle()) dc->ResetClip();
 }

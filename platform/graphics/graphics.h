@@ -234,6 +234,8 @@ class TCanvas : public TPersistent {
   void ClipTo(const TRect& Rect);
   void ClipToShape(TDCShape Shape, const TRect& Rect, TPoint Corner = {});
   void ClipToPolygon(const std::vector<TPoint>& Points);
+  // Leaves Rect out of what may be drawn, within the clip there is.
+  void ExcludeClipRect(const TRect& Rect);
   void ResetClip();
   void Refresh();
 

@@ -205,6 +205,24 @@ void TDeviceContext::SetClipPolygon(const std::vector<TPoint>& aPoints) {
   });
 }
 
+void TDeviceContext::ExcludeClipRect(const TRect& aRect) {
+  if (!HasSurface()) return;
+  if (FClipMask.empty()) {
+    // The rectangle clip there is becomes a mask, so a hole can be cut into it.
+    const TRect box = ClipBox();
+    FClipMask.assign(FPixels.size(), 0);
+    for (Integer y = box.Top; y < box.Bottom; ++y)
+      std::fill_n(FClipMask.begin() + size_t(y) * FWidth + box.Left, box.Right - box.Left, 1);
+    if (!FClipOn) FClipRect = TRect{0, 0, FWidth, FHeight};
+    FClipOn = true;
+  }
+  const TRect r = Normalized(aRect);
+  const Integer left = std::max(r.Left, 0), right = std::min(r.Right, FWidth);
+  if (left >= right) return;
+  for (Integer y = std::max(r.Top, 0); y < std::min(r.Bottom, FHeight); ++y)
+    std::fill_n(FClipMask.begin() + size_t(y) * FWidth + left, right - left, 0);
+}
+
 void TDeviceContext::ResetClip() {
   FClipOn = false;
   FClipMask.clear();
@@ -605,8 +623,10 @@ void TDeviceContext::TextOut(Integer aX, Integer aY, const String& aText, const 
                            uint32_t& p = FPixels[size_t(y) * FWidth + x];
                            uint32_t out = 0xFF000000u;
                            for (int shift : {0, 8, 16}) {
-                             int d = p >> shift & 0xFF, s = text >> shift & 0xFF;
-                             out |= uint32_t(d + ((s - d) * coverage + 127) / 255) << shift;
+                             // Weighted sum of non-negative terms, so full coverage is exactly
+                             // the text colour and no coverage leaves the pixel as it was.
+                             uint32_t d = p >> shift & 0xFF, s = text >> shift & 0xFF;
+                             out |= (d * (255u - coverage) + s * coverage + 127) / 255 << shift;
                            }
                            p = out;
                          });

@@ -58,10 +58,22 @@ void TControl::SetCaption(const String& aValue) {
   Invalidate();
 }
 
+TColor TControl::Color() const {
+  return FParentColor && FParent ? FParent->Color() : FColor;
+}
+
 void TControl::SetColor(TColor aValue) {
-  if (aValue == FColor) return;
+  const bool same = aValue == Color();
   FColor = aValue;
-  Invalidate();
+  FParentColor = false;
+  if (!same) Invalidate();
+}
+
+void TControl::SetParentColor(bool aValue) {
+  if (aValue == FParentColor) return;
+  const TColor before = Color();
+  FParentColor = aValue;
+  if (Color() != before) Invalidate();
 }
 
 Integer TControl::CurrentPPI() const {
@@ -113,12 +125,35 @@ TControl* TWinControl::Controls(Integer aIndex) const {
   return detail::ChildAt(FControls, aIndex);
 }
 
+void TWinControl::DefaultHandler(TMessage& Message) {
+  if (Message.Msg != WM_ERASEBKGND) return inherited::DefaultHandler(Message);
+  Message.Result = 1;
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (FDoubleBuffered || !dc) return;
+  const TDCBrush saved = dc->Brush();
+  TDCBrush brush;
+  brush.Color = ColorToRGB(Color());
+  dc->SetBrush(brush);
+  dc->FillRect(TRect{0, 0, Width(), Height()});
+  dc->SetBrush(saved);
+}
+
 void TWinControl::Broadcast(TMessage& Message) {
   const std::vector<TControl*> snapshot = FControls;
   for (TControl* child : snapshot) {
     if (std::find(FControls.begin(), FControls.end(), child) == FControls.end()) continue;
     child->Dispatch(Message);
   }
+}
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner), FFont(MakeOwned<TFont>()) {
+  FFont->SetOnChange(MakeMethod<&TPanel::FontChanged>(this));
+}
+
+void TPanel::SetAlignment(TAlignment aValue) {
+  if (aValue == FAlignment) return;
+  FAlignment = aValue;
+  Invalidate();
 }
 
 void TPanel::SetBevelOuter(TBevelCut aValue) {

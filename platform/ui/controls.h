@@ -27,6 +27,8 @@ inline constexpr Cardinal CM_BASE = 0xB000;
 inline constexpr Cardinal CM_ENABLEDCHANGED = CM_BASE + 3;
 inline constexpr Cardinal CM_VISIBLECHANGED = CM_BASE + 9;
 inline constexpr Cardinal CM_TEXTCHANGED = CM_BASE + 18;
+// Erase the background: WParam is the device context (an HDC) to paint on; answered 1 when done.
+inline constexpr Cardinal WM_ERASEBKGND = 0x0014;
 
 QUILLARY_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 QUILLARY_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
@@ -70,8 +72,11 @@ class TControl : public TComponent {
   void SetVisible(bool aValue);
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& aValue);
-  TColor Color() const { return FColor; }
+  // With ParentColor the control shows its parent's colour; setting a colour of its own ends that.
+  TColor Color() const;
   void SetColor(TColor aValue);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool aValue);
   const String& Hint() const { return FHint; }
   void SetHint(const String& aValue) { FHint = aValue; }
 
@@ -90,6 +95,7 @@ class TControl : public TComponent {
   NativeInt Perform(Cardinal Msg, NativeInt WParam = 0, NativeInt LParam = 0);
   // Calls the handler registered for Message.Msg, else DefaultHandler.
   virtual void Dispatch(TMessage& Message);
+  // A class answers its own messages here and passes on the others to its base's.
   virtual void DefaultHandler(TMessage& Message) {}
   // Registers the handler of a message number (replacing an earlier one).
   void SetMessageHandler(Cardinal Msg, TMessageHandler aHandler);
@@ -120,6 +126,7 @@ class TControl : public TComponent {
   bool FVisible = true;
   String FCaption, FHint;
   TColor FColor = clBtnFace;
+  bool FParentColor = false;
   Integer FCurrentPPI = 0;
   bool FInvalidated = false;
   Integer FInvalidateCount = 0;
@@ -138,12 +145,21 @@ class TWinControl : public TControl {
   // Sends the message to every child, in order, and to nothing else.
   void Broadcast(TMessage& Message);
 
+  // A double-buffered control paints into a buffer that covers its whole area, so it answers
+  // the erase message without painting.
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool aValue) { FDoubleBuffered = aValue; }
+
+  // Erases with Color, unless double-buffered.
+  void DefaultHandler(TMessage& Message) override;
+
  protected:
   ~TWinControl() override = default;
 
  private:
   friend class TControl;
   std::vector<TControl*> FControls;
+  bool FDoubleBuffered = false;
 };
 
 QUILLARY_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
@@ -151,18 +167,27 @@ QUILLARY_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
 class TPanel : public TWinControl {
   QUILLARY_CLASS(TPanel, TWinControl)
  public:
-  explicit TPanel(TComponent* AOwner) : TWinControl(AOwner) {}
+  explicit TPanel(TComponent* AOwner);
   TBevelCut BevelOuter() const { return FBevelOuter; }
   void SetBevelOuter(TBevelCut aValue);
   TRect ClientRect() const override;
-  // Fills the client area with Color and frames a raised or lowered bevel.
+  // Where a caption stands across the panel, and the font it is shown in, for panels that show it.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment aValue);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* aValue) { FFont->Assign(aValue); }
+  // Fills the panel with Color and frames a raised or lowered bevel.
   void PaintTo(TCanvas* aCanvas) override;
 
  protected:
   ~TPanel() override = default;
 
  private:
+  void FontChanged(TObject* Sender) { Invalidate(); }
+
   TBevelCut FBevelOuter = bvRaised;
+  TAlignment FAlignment = taCenter;
+  TOwned<TFont> FFont;
 };
 
 class TSplitter : public TControl {

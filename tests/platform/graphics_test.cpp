@@ -14,11 +14,11 @@ constexpr Cardinal kWhite = 0xFFFFFF, kBlack = 0, kRed = 0x0000FF, kBlue = 0xFF0
 
 // A white bitmap with a black one-pixel pen and a red brush.
 struct Surface {
-  TOwned<TBitmap> bmp = MakeOwned<TBitmap>(12, 10);
-  TCanvas* c = bmp->Canvas();
-  Surface() {
+  TOwned<TBitmap> bmp;
+  TCanvas* c;
+  explicit Surface(Integer w = 12, Integer h = 10) : bmp(MakeOwned<TBitmap>(w, h)), c(bmp->Canvas()) {
     c->Brush()->SetColor(clWhite);
-    c->FillRect(TRect{0, 0, 12, 10});
+    c->FillRect(TRect{0, 0, w, h});
     c->Pen()->SetColor(clBlack);
     c->Brush()->SetColor(clRed);
   }
@@ -239,6 +239,53 @@ TEST(RasterContext, ClippingAndStretching) {
   Surface t;
   t.c->StretchDraw(TRect{0, 0, 4, 4}, small.get());
   EXPECT_EQ(t.Map(kRed, 5, 5), "##...\n##...\n..##.\n..##.\n.....\n");
+}
+
+TEST(RasterContext, ExcludedRectanglesAreCutOutOfTheClip) {
+  // Without a clip the hole is cut from the whole surface.
+  Surface s;
+  s.c->ExcludeClipRect(TRect{1, 1, 4, 3});
+  s.c->FillRect(TRect{0, 0, 12, 10});
+  EXPECT_EQ(s.Map(kRed, 6, 4), "######\n#...##\n#...##\n######\n");
+  EXPECT_EQ(s.c->ClipRect(), (TRect{0, 0, 12, 10}));
+  // Within a clip rectangle, twice; a rectangle reaching off the surface is cut where it lies.
+  Surface t;
+  t.c->ClipTo(TRect{1, 0, 5, 4});
+  t.c->ExcludeClipRect(TRect{2, 1, 3, 3});
+  t.c->ExcludeClipRect(TRect{4, -5, 20, 1});
+  t.c->FillRect(TRect{0, 0, 12, 10});
+  EXPECT_EQ(t.Map(kRed, 6, 5), ".###..\n.#.##.\n.#.##.\n.####.\n......\n");
+  t.c->ResetClip();
+  t.c->Brush()->SetColor(clBlue);
+  t.c->FillRect(TRect{0, 0, 12, 10});
+  EXPECT_EQ(t.Map(kBlue), Surface().Map(kWhite));
+  // A recording repeats the hole.
+  TOwned<TMetafile> mf = MakeOwned<TMetafile>();
+  {
+    TOwned<TMetafileCanvas> mc = MakeOwned<TMetafileCanvas>(mf.get(), nullptr);
+    mc->Brush()->SetColor(clRed);
+    mc->ExcludeClipRect(TRect{1, 1, 4, 3});
+    mc->FillRect(TRect{0, 0, 6, 4});
+  }
+  Surface played;
+  played.c->Draw(0, 0, mf.get());
+  EXPECT_EQ(played.Map(kRed, 6, 4), s.Map(kRed, 6, 4));
+}
+
+TEST(RasterContext, FullyCoveredTextPixelsTakeTheTextColourExactly) {
+  for (TColor text : {clBlack, TColor(0x010203), clWhite}) {
+    Surface s(40, 24);
+    s.c->Brush()->SetColor(text == clWhite ? clBlack : clWhite);
+    s.c->FillRect(TRect{0, 0, 40, 24});
+    s.c->Font()->SetHeight(-16);
+    s.c->Font()->SetColor(text);
+    s.c->Brush()->SetStyle(bsClear);
+    s.c->TextOut(2, 2, u"HI");
+    int exact = 0;
+    for (Integer y = 0; y < 24; ++y)
+      for (Integer x = 0; x < 40; ++x) exact += s.At(x, y) == Cardinal(text);
+    EXPECT_GT(exact, 10) << std::hex << text;
+  }
 }
 
 TEST(GraphicsObjects, FontSizeFollowsHeightAndChangesAreTold) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/classes/published.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/imglist.h"
@@ -92,6 +93,43 @@ TEST(Controls, PixelsPerInchComeFromTheControlItsParentOrTheScreen) {
   EXPECT_EQ(child->CurrentPPI(), 144);
   child->SetCurrentPPI(120);
   EXPECT_EQ(child->CurrentPPI(), 120);
+}
+
+TEST(Controls, AParentColouredControlShowsItsParentsColourUntilItGetsItsOwn) {
+  TOwned<TWinControl> parent(NewObject<TWinControl>(nullptr));
+  parent->SetColor(clRed);
+  auto* child = NewObject<TPanel>(nullptr);
+  child->SetParent(parent.get());
+  EXPECT_FALSE(child->ParentColor());
+  EXPECT_EQ(child->Color(), clBtnFace);
+  child->SetParentColor(true);
+  EXPECT_EQ(child->Color(), clRed);
+  parent->SetColor(clBlue);
+  EXPECT_EQ(child->Color(), clBlue);
+  child->SetColor(clBlue);  // the same colour, now its own
+  EXPECT_FALSE(child->ParentColor());
+  parent->SetColor(clRed);
+  EXPECT_EQ(child->Color(), clBlue);
+}
+
+TEST(Controls, EraseBackgroundFillsWithColourUnlessDoubleBuffered) {
+  for (bool buffered : {false, true}) {
+    TOwned<TPanel> panel(NewObject<TPanel>(nullptr));
+    panel->SetBounds(0, 0, 3, 2);
+    panel->SetColor(clRed);
+    panel->SetDoubleBuffered(buffered);
+    TOwned<TBitmap> bmp = MakeOwned<TBitmap>(4, 3);
+    bmp->Canvas()->Brush()->SetColor(clWhite);
+    bmp->Canvas()->FillRect(TRect{0, 0, 4, 3});
+    EXPECT_EQ(panel->Perform(WM_ERASEBKGND, reinterpret_cast<NativeInt>(bmp->Handle())), 1);
+    std::string map;
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 4; ++x) map += bmp->Canvas()->Pixels(x, y) == clRed ? '#' : '.';
+    EXPECT_EQ(map, buffered ? "............" : "###.###.....") << buffered;
+  }
+  // A control that is not a windowed one has no erase of its own.
+  TOwned<TControl> plain(NewObject<TControl>(nullptr));
+  EXPECT_EQ(plain->Perform(WM_ERASEBKGND, 0), 0);
 }
 
 TEST(Controls, SpeedButtonsOfAGroupKeepOneDown) {
