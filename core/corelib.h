@@ -52,3 +52,4 @@
 #include "designer-ui/kwTBXVclStyleTheme.h"
 #include "designer-ui/kwTBXOfficeSchemes.h"
 #include "designer-ui/kwToolPalette.h"
+#include "designer-ui/kwToolWindows.h"
