@@ -53,3 +53,4 @@
 #include "designer-ui/kwTBXOfficeSchemes.h"
 #include "designer-ui/kwToolPalette.h"
 #include "designer-ui/kwTBXPanel.h"
+#include "designer-ui/kwToolWindows.h"

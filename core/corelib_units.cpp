@@ -17,6 +17,7 @@
 #include "designer-ui/kwTBXOfficeSchemes.h"
 #include "designer-ui/kwTBXThemes.h"
 #include "designer-ui/kwToolResources.h"
+#include "designer-ui/kwToolWindows.h"
 #include "platform/base/units.h"
 #include "printing/kwPrintrList.h"
 #include "printing/kwPrintr.h"
@@ -58,6 +59,7 @@ const TUnitEntry kCorelibUnits[] = {
     {"kwTBXThemes", InitializeKwTBXThemes, FinalizeKwTBXThemes},
     {"kwToolResources", InitializeKwToolResources, FinalizeKwToolResources},
     {"kwTBXOfficeSchemes", nullptr, FinalizeKwTBXOfficeSchemes},
+    {"kwToolbarTBX", nullptr, FinalizeKwToolbarTBX},
 };
 
 QUILLARY_LIBRARY_UNITS(corelib, kCorelibUnits)

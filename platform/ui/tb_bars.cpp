@@ -6,6 +6,20 @@
 
 namespace quillary {
 
+void TkwTBXCustomDock::EndUpdate() {
+  if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+  if (!FRepaintHeld) return;
+  FRepaintHeld = false;
+  TWinControl::Invalidate();
+}
+
+void TkwTBXCustomDock::Invalidate() {
+  if (FUpdateCount > 0)
+    FRepaintHeld = true;
+  else
+    TWinControl::Invalidate();
+}
+
 Integer TkwTBXDock::ToolbarCount() const {
   Integer n = 0;
   for (Integer i = 0; i < ControlCount(); ++i) n += Is<TkwTBXToolbar>(Controls(i)) ? 1 : 0;
@@ -21,7 +35,7 @@ TkwTBXToolbar* TkwTBXDock::Toolbars(Integer aIndex) const {
 void TkwTBXDock::PaintTo(TCanvas* aCanvas) {
   if (TkwTBXTheme* theme = CurrentTheme()) {
     const TRect r{0, 0, Width(), Height()};
-    theme->PaintDock(aCanvas, r, r, static_cast<Integer>(FPosition));
+    theme->PaintDock(aCanvas, r, r, static_cast<Integer>(Position()));
   }
   Validate();
 }
@@ -117,6 +131,20 @@ void TkwTBXDockablePanel::SetFloatingPosition(TPoint aValue) {
 void TkwTBXDockablePanel::SetParent(TWinControl* aValue) {
   if (aValue) FFloatingWindow.reset();
   TControl::SetParent(aValue);
+}
+
+void TkwTBXDockablePanel::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) {
+  TWinControl::SetBounds(aLeft, aTop, aWidth, aHeight);
+  if (FFloatingWindow) {
+    FFloatingWindow->Width = Width();
+    FFloatingWindow->Height = Height();
+  }
+}
+
+bool TkwTBXDockablePanel::CanDockTo(const TWinControl* aDock) const {
+  if (Is<TkwTBXMultiDock>(aDock)) return FSupportedDocks.Contains(dkMultiDock);
+  if (Is<TkwTBXDock>(aDock)) return FSupportedDocks.Contains(dkStandardDock);
+  return false;
 }
 
 void TkwTBXDockablePanel::Close() {

@@ -1,7 +1,7 @@
 // The toolbar pack's bars: toolbars holding an item tree, the docks they sit in, the multi-docks
 // of dockable panels with the window a panel floats in, and the alignment panel. They keep the
 // state the designer reads and stores (positions, rows, docks); laying bars out and moving them
-// with the mouse is the host's.
+// with the mouse is the host's, which asks a panel whether it may dock where it is dropped.
 #pragma once
 
 #include "platform/ui/tb_items.h"
@@ -11,18 +11,48 @@ namespace quillary {
 QUILLARY_ENUM(TTBChevronPriority, tbcpHighest, tbcpLowest)
 QUILLARY_ENUM(TTBDockPosition, dpTop, dpBottom, dpLeft, dpRight)
 using TTBDockPositions = Set<TTBDockPosition, 8>;
+// The kinds of dock a dockable panel may sit in: toolbar docks and multi-docks.
+QUILLARY_ENUM(TTBDockKind, dkStandardDock, dkMultiDock)
+using TTBDockKinds = Set<TTBDockKind, 8>;
 QUILLARY_ENUM(TTBDragHandleStyle, dhNone, dhSingle, dhDouble)
 // Whether a bar may float, and whether it may move to another dock.
 QUILLARY_ENUM(TTBDockMode, dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks)
 
 class TkwTBXToolbar;
 
-class TkwTBXDock : public TWinControl {
-  QUILLARY_CLASS(TkwTBXDock, TWinControl)
+// What both kinds of dock share: the side they sit on, whether they show hints, and updates that
+// repaint once when they end.
+class TkwTBXCustomDock : public TWinControl {
+  QUILLARY_CLASS(TkwTBXCustomDock, TWinControl)
  public:
-  explicit TkwTBXDock(TComponent* AOwner) : TWinControl(AOwner) {}
   TTBDockPosition Position() const { return FPosition; }
   void SetPosition(TTBDockPosition aValue) { FPosition = aValue; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool aValue) { FShowHint = aValue; }
+
+  // Repaints asked for between the two are held back; the outermost EndUpdate repaints once when
+  // any was asked for. An EndUpdate without BeginUpdate does nothing.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  bool Updating() const { return FUpdateCount > 0; }
+  void Invalidate() override;
+
+ protected:
+  TkwTBXCustomDock(TComponent* AOwner, TTBDockPosition aPosition)
+      : TWinControl(AOwner), FPosition(aPosition) {}
+  ~TkwTBXCustomDock() override = default;
+
+ private:
+  TTBDockPosition FPosition;
+  bool FShowHint = false;
+  Integer FUpdateCount = 0;
+  bool FRepaintHeld = false;
+};
+
+class TkwTBXDock : public TkwTBXCustomDock {
+  QUILLARY_CLASS(TkwTBXDock, TkwTBXCustomDock)
+ public:
+  explicit TkwTBXDock(TComponent* AOwner) : TkwTBXCustomDock(AOwner, dpTop) {}
   bool AllowDrag() const { return FAllowDrag; }
   void SetAllowDrag(bool aValue) { FAllowDrag = aValue; }
   // The toolbars docked here, in the order they were docked.
@@ -35,7 +65,6 @@ class TkwTBXDock : public TWinControl {
   ~TkwTBXDock() override = default;
 
  private:
-  TTBDockPosition FPosition = dpTop;
   bool FAllowDrag = true;
 };
 
@@ -96,18 +125,14 @@ class TkwTBXToolbar : public TWinControl {
   Integer FDockPos = -1, FDockRow = 0;
 };
 
-class TkwTBXMultiDock : public TWinControl {
-  QUILLARY_CLASS(TkwTBXMultiDock, TWinControl)
+// A dock of dockable panels, not of toolbars.
+class TkwTBXMultiDock : public TkwTBXCustomDock {
+  QUILLARY_CLASS(TkwTBXMultiDock, TkwTBXCustomDock)
  public:
-  explicit TkwTBXMultiDock(TComponent* AOwner) : TWinControl(AOwner) {}
-  TTBDockPosition Position() const { return FPosition; }
-  void SetPosition(TTBDockPosition aValue) { FPosition = aValue; }
+  explicit TkwTBXMultiDock(TComponent* AOwner) : TkwTBXCustomDock(AOwner, dpLeft) {}
 
  protected:
   ~TkwTBXMultiDock() override = default;
-
- private:
-  TTBDockPosition FPosition = dpLeft;
 };
 
 // The window a dockable panel floats in; it exists while the panel floats.
@@ -137,8 +162,11 @@ class TkwTBXDockablePanel : public TWinControl {
   void SetFloating(bool aValue);
   TkwTBXFloatingWindow* FloatingWindow() const { return FFloatingWindow.get(); }
   TPoint FloatingPosition() const { return FFloatingPosition; }
+  // Moves the floating window too, while there is one.
   void SetFloatingPosition(TPoint aValue);
   void SetParent(TWinControl* aValue) override;
+  // The floating window takes the panel's new size.
+  void SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) override;
 
   Integer DockedWidth() const { return FDockedWidth; }
   void SetDockedWidth(Integer aValue) { FDockedWidth = aValue; }
@@ -148,8 +176,10 @@ class TkwTBXDockablePanel : public TWinControl {
   void SetDockPos(Integer aValue) { FDockPos = aValue; }
   Integer DockRow() const { return FDockRow; }
   void SetDockRow(Integer aValue) { FDockRow = aValue; }
-  TTBDockPositions SupportedDocks() const { return FSupportedDocks; }
-  void SetSupportedDocks(TTBDockPositions aValue) { FSupportedDocks = aValue; }
+  TTBDockKinds SupportedDocks() const { return FSupportedDocks; }
+  void SetSupportedDocks(TTBDockKinds aValue) { FSupportedDocks = aValue; }
+  // Whether aDock is a dock of a supported kind; the host asks before it docks the panel there.
+  bool CanDockTo(const TWinControl* aDock) const;
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool aValue) { FShowCaption = aValue; }
   TNotifyEvent OnClose() const { return FOnClose; }
@@ -164,7 +194,7 @@ class TkwTBXDockablePanel : public TWinControl {
   TOwned<TkwTBXFloatingWindow> FFloatingWindow;
   TPoint FFloatingPosition;
   Integer FDockedWidth = 128, FDockedHeight = 128, FDockPos = 0, FDockRow = 0;
-  TTBDockPositions FSupportedDocks{dpTop, dpBottom, dpLeft, dpRight};
+  TTBDockKinds FSupportedDocks{dkStandardDock, dkMultiDock};
   bool FShowCaption = true;
   TNotifyEvent FOnClose;
 };
