@@ -54,3 +54,4 @@
 #include "designer-ui/kwToolPalette.h"
 #include "designer-ui/kwTBXPanel.h"
 #include "designer-ui/kwToolWindows.h"
+#include "designer-ui/kwMenuBar.h"

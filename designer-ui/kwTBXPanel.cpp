@@ -10,10 +10,6 @@ TBitmap* gBackground = nullptr;
 // The item option of an item in an active application.
 constexpr Integer kItemAppActive = 0x20;
 
-TRect Inflated(const TRect& R, Integer d) {
-  return {R.Left - d, R.Top - d, R.Right + d, R.Bottom + d};
-}
-
 // A panel is painted as an item of a normal docked toolbar.
 TkwTBXItemInfo PanelItemInfo(bool aSelected, bool aEnabled) {
   TkwTBXItemInfo info;

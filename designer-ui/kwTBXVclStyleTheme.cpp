@@ -33,10 +33,6 @@ bool IsEmbedded(Integer V) {
   return IsToolbarView(V) && Has(V, TVT_EMBEDDED);
 }
 
-TRect Inflated(const TRect& R, Integer d) {
-  return {R.Left - d, R.Top - d, R.Right + d, R.Bottom + d};
-}
-
 void Fill(TCanvas* C, const TRect& R, TColor aColor) {
   if (aColor == clNone || R.Left >= R.Right || R.Top >= R.Bottom) return;
   C->Brush()->SetColor(aColor);

@@ -13,15 +13,11 @@ void TkwSubMenuItem::AfterConstruction() {
 }
 
 TkwTBXItem* TkwSubMenuItem::AddChildItem() {
-  auto* item = NewObject<TkwTBXItem>(nullptr);
-  Add(item);
-  return item;
+  return AddNew<TkwTBXItem>();
 }
 
 TkwTBXSeparatorItem* TkwSubMenuItem::AddSeparator() {
-  auto* separator = NewObject<TkwTBXSeparatorItem>(nullptr);
-  Add(separator);
-  return separator;
+  return AddNew<TkwTBXSeparatorItem>();
 }
 
 TkwTBXSeparatorItem* TkwSubMenuItem::InsertSeparator(Integer aIndex) {

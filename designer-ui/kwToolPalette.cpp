@@ -1,7 +1,5 @@
 #include "designer-ui/kwToolPalette.h"
 
-#include "platform/ui/tb_bars.h"
-
 namespace quillary {
 
 TkwToolPalette* TkwToolPaletteMetaClass::Create(TkwTBXSubmenuItem* aParent) const {
@@ -27,17 +25,12 @@ TkwTBXSubmenuItem* TkwToolPalette::ParentToFill() const {
 }
 
 TkwTBXItem* TkwToolPalette::AddButton() {
-  TkwTBXSubmenuItem* parent = ParentToFill();
-  auto* item = NewObject<TkwTBXItem>(nullptr);
-  parent->Add(item);
-  return item;
+  return ParentToFill()->AddNew<TkwTBXItem>();
 }
 
 TkwTBXSeparatorItem* TkwToolPalette::AddSeparator() {
-  TkwTBXSubmenuItem* parent = ParentToFill();
-  auto* separator = NewObject<TkwTBXSeparatorItem>(nullptr);
+  TkwTBXSeparatorItem* separator = ParentToFill()->AddNew<TkwTBXSeparatorItem>();
   separator->SetOptions(TTBItemOptions{tboShowHint});
-  parent->Add(separator);
   return separator;
 }
 

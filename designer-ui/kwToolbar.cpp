@@ -30,15 +30,8 @@ TkwToolImageList* TkwToolbar::GetToolImageList() const {
   return dynamic_cast<TkwToolImageList*>(Images());
 }
 
-template <class T>
-T* TkwToolbar::Append() {
-  auto* item = NewObject<T>(nullptr);
-  Items()->Add(item);
-  return item;
-}
-
 TkwTBXItem* TkwToolbar::AddButton() {
-  auto* item = Append<TkwTBXItem>();
+  auto* item = Items()->AddNew<TkwTBXItem>();
   const Integer size = kwScaleToDPI(24, CurrentPPI());
   item->SetMinHeight(size);
   item->SetMinWidth(size);
@@ -46,22 +39,22 @@ TkwTBXItem* TkwToolbar::AddButton() {
 }
 
 TkwTBXEditItem* TkwToolbar::AddEdit() {
-  return Append<TkwTBXEditItem>();
+  return Items()->AddNew<TkwTBXEditItem>();
 }
 
 TkwTBXSeparatorItem* TkwToolbar::AddSeparator() {
-  return Append<TkwTBXSeparatorItem>();
+  return Items()->AddNew<TkwTBXSeparatorItem>();
 }
 
 TkwTBXSeparatorItem* TkwToolbar::AddSpacer(Integer aMinWidth) {
-  auto* spacer = Append<TkwTBXSeparatorItem>();
+  auto* spacer = Items()->AddNew<TkwTBXSeparatorItem>();
   spacer->SetBlank(true);
   spacer->SetSize(kwScaleToDPI(aMinWidth, CurrentPPI()));
   return spacer;
 }
 
 TkwSubMenuItem* TkwToolbar::AddSubMenu() {
-  return Append<TkwSubMenuItem>();
+  return Items()->AddNew<TkwSubMenuItem>();
 }
 
 void TkwToolbar::EnableItems(bool Value) {

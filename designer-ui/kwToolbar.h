@@ -46,10 +46,6 @@ class TkwToolbar : public TkwTBXToolbar {
  protected:
   ~TkwToolbar() override = default;
   String SectionName() const { return u"Toolbar" + Name(); }
-
- private:
-  template <class T>
-  T* Append();
 };
 
 // A class reference of a toolbar class: its virtual constructor makes an instance with an owner.

@@ -8,9 +8,9 @@
 
 namespace quillary {
 
-using String = std::u16string;  // UTF-16 text
-using Char = char16_t;          // one UTF-16 code unit
-using AnsiString = std::string; // 8-bit text at the edges (UTF-8 unless a code page is named)
+using String = std::u16string;   // UTF-16 text
+using Char = char16_t;           // one UTF-16 code unit
+using AnsiString = std::string;  // 8-bit text at the edges (UTF-8 unless a code page is named)
 using RawByteString = std::string;
 
 using Byte = std::uint8_t;
@@ -27,8 +27,8 @@ using NativeInt = std::intptr_t;
 using NativeUInt = std::uintptr_t;
 using Single = float;
 using Double = double;
-using Extended = double;  // 8-byte storage everywhere; the 10-byte form exists only in component streams
-using TDateTime = double; // days since 30 December 1899, time as the fraction
+using Extended = double;   // 8-byte storage everywhere; the 10-byte form exists only in component streams
+using TDateTime = double;  // days since 30 December 1899, time as the fraction
 using Pointer = void*;
 using TBytes = std::vector<Byte>;
 
@@ -62,6 +62,11 @@ struct TRect {
   Integer Height() const { return Bottom - Top; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
+
+// R grown by d pixels on every side; a negative d shrinks it.
+inline TRect Inflated(const TRect& R, Integer d) {
+  return {R.Left - d, R.Top - d, R.Right + d, R.Bottom + d};
+}
 
 struct TSize {
   Integer cx = 0;

@@ -37,6 +37,13 @@ class TkwTBCustomItem : public TComponent {
   Integer IndexOf(const TkwTBCustomItem* aItem) const;
   // Takes the item from where it was; raises ETBItemError for this item or one of its parents.
   void Add(TkwTBCustomItem* aItem);
+  // Appends and answers a new item of class T without owner; this item frees it.
+  template <class T>
+  T* AddNew() {
+    auto* item = NewObject<T>(nullptr);
+    Add(item);
+    return item;
+  }
   void Insert(Integer aIndex, TkwTBCustomItem* aItem);
   void Remove(TkwTBCustomItem* aItem);
   void Delete(Integer aIndex);
