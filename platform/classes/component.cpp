@@ -114,6 +114,7 @@ void TComponent::AfterConstruction() {
 
 void TComponent::BeforeDestruction() {
   Destroying();
+  detail::ForgetLoadingComponent(this);
   // Each partner is told once, and only while it is still linked.
   std::vector<TComponent*> partners = FFreeNotifies;
   for (auto it = partners.rbegin(); it != partners.rend(); ++it) {

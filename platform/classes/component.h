@@ -146,6 +146,13 @@ class TComponent : public TPersistent {
 
 using TComponentClass = const MetaClass*;
 
+namespace detail {
+// Tells the readers finishing a load on this thread that a component is being freed (by another's
+// Loaded, say), so they reach it no more. Every component calls it as it is freed; without a load
+// being finished it does nothing.
+void ForgetLoadingComponent(const TComponent* aComponent);
+}  // namespace detail
+
 // A list of components that drops a component as soon as it is freed. When it owns its items
 // (the default) it frees them when they are deleted or the list is cleared or freed.
 class TComponentList : public TObject {

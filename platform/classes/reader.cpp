@@ -729,6 +729,22 @@ void TReader::DoFixups() {
   }
 }
 
+namespace {
+
+// The components of the loads being finished on this thread that are still alive, innermost
+// load first: a Loaded may free others of its stream, or read another stream.
+struct TLivingComponents {
+  std::unordered_set<const TComponent*> Components;
+  TLivingComponents* Outer;
+};
+thread_local TLivingComponents* tLiving = nullptr;
+
+}  // namespace
+
+void detail::ForgetLoadingComponent(const TComponent* aComponent) {
+  for (TLivingComponents* l = tLiving; l; l = l->Outer) l->Components.erase(aComponent);
+}
+
 void TReader::BeginTopLevel() {
   if (FTopLevel++ == 0) {
     FLoaded.clear();
@@ -741,18 +757,21 @@ void TReader::EndTopLevel(bool aSucceeded) {
   std::vector<Loading> loaded;
   loaded.swap(FLoaded);
   // A component's Loaded may free others of the stream (a module dropping what it cannot use);
-  // only those still alive are reached.
-  TComponentList living(false);
-  for (const Loading& l : loaded) living.Add(l.Component);
+  // only those still alive are reached: freeing one takes it out of this set.
+  TLivingComponents living{{}, tLiving};
+  for (const Loading& l : loaded) living.Components.insert(l.Component);
+  tLiving = &living;
   auto endLoading = [&] {
+    tLiving = living.Outer;
     for (const Loading& l : loaded)
-      if (living.IndexOf(l.Component) >= 0) l.Component->FComponentState -= TComponentState{csLoading, csReading};
+      if (living.Components.contains(l.Component))
+        l.Component->FComponentState -= TComponentState{csLoading, csReading};
   };
   try {
     if (aSucceeded) {
       DoFixups();
       for (const Loading& l : loaded)
-        if (living.IndexOf(l.Component) >= 0) l.Component->Loaded();
+        if (living.Components.contains(l.Component)) l.Component->Loaded();
     }
   } catch (...) {
     FFixups.clear();

@@ -599,6 +599,40 @@ TEST_F(ComponentStream, AFailingLoadedFreesTheCreatedRoot) {
   EXPECT_TRUE((target->ComponentState() * TComponentState{csLoading, csReading}).Empty());
 }
 
+// With a Tag, frees its siblings Before and After when it is loaded, as a module drops what it
+// cannot use.
+class TSampleDropping : public TComponent {
+  QUILLARY_CLASS(TSampleDropping, TComponent)
+ public:
+  using TComponent::TComponent;
+  int LoadedCount = 0;
+  void Loaded() override {
+    TComponent::Loaded();
+    ++LoadedCount;
+    if (Tag() == 0 || !Owner()) return;
+    for (const char16_t* name : {u"Before", u"After"})
+      if (TComponent* c = Owner()->FindComponent(name)) c->Free();
+  }
+};
+
+TEST_F(ComponentStream, ComponentsFreedByAnothersLoadedAreNotReachedAgain) {
+  RegisterClass(TSampleDropping::StaticClass());
+  // Under the address checker: neither the one loaded before nor the one after is touched again.
+  TOwned<TComponent> loaded(
+      ReadRoot(FromText("object Root: TSampleDropping\n"
+                        "  object Before: TSampleDropping\n  end\n"
+                        "  object Dropper: TSampleDropping\n    Tag = 1\n  end\n"
+                        "  object After: TSampleDropping\n  end\n"
+                        "end\n")));
+  ASSERT_EQ(loaded->ComponentCount(), 1);
+  auto* dropper = As<TSampleDropping>(loaded->Components(0));
+  EXPECT_EQ(dropper->Name(), u"Dropper");
+  EXPECT_EQ(dropper->LoadedCount, 1);
+  EXPECT_EQ(As<TSampleDropping>(loaded.get())->LoadedCount, 1);
+  for (TComponent* c : {loaded.get(), static_cast<TComponent*>(dropper)})
+    EXPECT_TRUE((c->ComponentState() * TComponentState{csLoading, csReading}).Empty());
+}
+
 TEST_F(ComponentStream, ReferencesResolveAfterTheWholeStream) {
   // Columns are read twice: the first items and the references waiting for them are gone.
   TOwned<TComponent> loaded(ReadRoot(FromText(
