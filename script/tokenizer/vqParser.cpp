@@ -343,9 +343,10 @@ Integer UnreadableDigits(const Char* aStart, const Char* aEnd, Integer aDigits) 
 
 // ---- TvqToken
 
-TvqToken::TvqToken() : FText(&EmptyText()) {}
+TvqToken::TvqToken() : FText(&EmptyText()), FInPool(KeptOutOfLiveSet()) {}
 
 TvqToken::~TvqToken() {
+  if (FInPool) LeaveLiveSetAlone();
   if (FOwnsText) delete FText;
 }
 
@@ -643,9 +644,11 @@ struct TvqParser::TPool {
 template <class T>
 T* TvqParser::PoolToken() {
   static_assert(sizeof(T) <= TPool::kBlock);
-  T* token = new (FPool->Allocate(sizeof(T))) T();
-  token->FInPool = true;
-  return token;
+  // Most pool tokens are never destroyed one by one (their storage goes with the pool), so they
+  // must stay out of the live set of objects, which would otherwise keep their addresses for ever.
+  void* block = FPool->Allocate(sizeof(T));
+  TvqToken::KeepOutOfLiveSet(block);
+  return new (block) T();
 }
 
 TvqParser::TvqParser() = default;

@@ -92,7 +92,7 @@ class TvqToken : public TObject {
   bool FUnary = false;
   uint8_t FValueKind = kNoValue;
   bool FOwnsText = false;
-  bool FInPool = false;     // made in the parser's token pool; the parser destroys it
+  bool FInPool = false;     // made in the parser's token pool (and so kept out of the live set)
   bool FHoldsHeap = false;  // owns memory of its own (a text or a name set on it)
 };
 

@@ -173,6 +173,19 @@ TEST(VqParser, LiteralValuesAndDataTypes) {
   EXPECT_EQ(parser.GetTokenForIndex(5)->AsChar(), u' ');
 }
 
+TEST(VqParser, TokensOfAReadLeaveNoTraceInTheLiveObjectSet) {
+  std::vector<const void*> tokens;
+  {
+    TvqParser parser;
+    parser.Read(u"begin x := 'text' + 42; y := x end");
+    for (Integer i = 0; i < parser.TokenCount(); ++i) tokens.push_back(parser.GetTokenForIndex(i));
+    parser.Read(u"z");
+  }
+  ASSERT_FALSE(tokens.empty());
+  // Their storage is gone: no address may still be taken for a living object.
+  for (const void* token : tokens) EXPECT_FALSE(IsLiveObject(token));
+}
+
 TEST(VqParser, RealLiteralsIgnoreTheLocale) {
   TFormatSettings saved = FormatSettings();
   FormatSettings().DecimalSeparator = u',';
