@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <unordered_map>
 
 #include "platform/base/ascii_fold.h"
 #include "platform/base/exceptions.h"
@@ -93,10 +92,18 @@ class AddressSet {
   static constexpr std::uintptr_t kEmpty = 0;
   static constexpr std::uintptr_t kTombstone = 1;  // no object lives at address 1
 
+  // Where aKey's probe path starts. The low bits of a product depend only on the low bits of the
+  // key, and objects made one after another lie a fixed stride apart, so the high half is folded
+  // in: without it such objects start on a fraction of the slots and probe far.
+  static size_t Home(std::uintptr_t aKey) {
+    const std::uint64_t h = static_cast<std::uint64_t>(aKey >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ h >> 32);
+  }
+
   // The slot holding aKey, else the first free one on its probe path (a tombstone when aForInsert).
   size_t Find(std::uintptr_t aKey, bool aForInsert) const {
     const size_t mask = FSlots.size() - 1;
-    size_t i = static_cast<size_t>((aKey >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    size_t i = Home(aKey) & mask;
     size_t firstTombstone = SIZE_MAX;
     for (;; i = (i + 1) & mask) {
       const std::uintptr_t slot = FSlots[i];
